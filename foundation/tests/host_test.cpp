@@ -344,8 +344,8 @@ TEST(HostInitState, RootFromTheExecutableWithoutItsBinDirectory) {
   ProbeResult in_bin = run_probe(tmp / "X/bin/host_probe", "root", nullptr);
   EXPECT_EQ(in_bin.rc, 0);
   EXPECT_EQ(in_bin.out, "root=" + x + "\nbin=" + x + "/bin\nlib=" + x + "/lib\n");
-  EXPECT_EQ(in_bin.err, "Info: Warning: OSTREL environment variable not set, using default based on executable:\n"
-                        "    " + x + "/bin/host_probe\n\n\n");
+  EXPECT_EQ(in_bin.err, "Warning: OSTREL environment variable not set, using default based on executable:\n"
+                        "    " + x + "/bin/host_probe\n");
 
   ProbeResult in_tools = run_probe(tmp / "X/tools/host_probe", "root", nullptr);
   EXPECT_EQ(in_tools.out, "root=" + x + "/tools\nbin=" + x + "/tools/bin\nlib=" + x + "/tools/lib\n");
