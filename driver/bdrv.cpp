@@ -3,13 +3,18 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "cdrv.h"
 #include "diag.h"
 #include "filekind.h"
 #include "heap.h"
 #include "host.h"
-#include "pending.h"
+#include "config.h"
+#include "lci.h"
+#include "lf.h"
+#include "search.h"
+#include "status.h"
 
 static heap_struct *be_heap = nullptr;
 static heap_struct *lsdrv_heap = nullptr;
@@ -26,22 +31,147 @@ const char *bdrv_status_word(int exit_byte) {
   }
 }
 
-int bdrv_initialize_rts_identifier() { return 0; }
+int bdrv_initialize_rts_identifier() {
+  const char *id = be_flags.runtime_identifier;
+  lf_set_target_library_identifier(id && id[0] ? id : "Gcc");
+  return 0;
+}
 
 int bdrv_initialize_backend() {
   be_heap = mr_new_heap();
   return 0;
 }
 
-// The C back end comes with the program library; until then no generated
-// file reaches it, and a call reports the file as failed rather than
-// pretending to compile it.
-int bdrv_backend_file(const char *, const char *il_name, cdrv_opts_struct *, fdrv_opts_struct *fopts) {
+static bool first_time = true;
+static bool standard_already_found = false;
+static bool linker_description_file_already_found = false;
+static bool separate_dot_h_handled = false;
+
+// Moves `base` + `ext` next to `target`, with `target`'s extension
+// replaced by `ext`; does nothing when the file is not there.
+static void move_beside(const char *base, const char *ext, const char *target, bool verbose) {
+  std::string from = std::string(base) + ext;
+  if (!file_exists(from.c_str())) return;
+  std::string to = target;
+  size_t dot = to.rfind('.');
+  size_t slash = to.rfind('/');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) to.erase(dot);
+  to += ext;
+  move_file(from.c_str(), to.c_str(), verbose);
+}
+
+int bdrv_backend_file(const char *source, const char *il_name, cdrv_opts_struct *copts, fdrv_opts_struct *fopts) {
+  CONSISTENCY_CHECK_TEXT(bdrv_opts.be_argv != nullptr, "bdrv_opts && bdrv_opts->be_argv");
+  CONSISTENCY_CHECK_TEXT(bdrv_opts.be_argv->num_strings >= 2, "bdrv_opts->be_argv->num_strings >= 2");
+  string_list_struct *argv = bdrv_opts.be_argv;
+  bool verbose = fopts->verbose;
+  if (first_time) {
+    first_time = false;
+    set_phase_name(first_available_phase_number(), "Back End");
+  }
+  const char *cwd = lf_current_directory();
+  lib_info_struct *lib = lti_current_lib();
+
+  if (!standard_already_found) {
+    standard_already_found = true;
+    char found[HOST_MAX_PATH];
+    if (lf_find_file_on_search_path("standard.h", found)) {
+      char dir[HOST_MAX_PATH];
+      extract_file_path(found, dir);
+      if (!dir[0]) snprintf(dir, sizeof dir, ".");
+      stl_add(argv, (std::string("-I") + dir).c_str());
+      if (be_flags.separate_dot_h) stl_add(argv, (std::string("-I") + dir + "/XIL").c_str());
+    } else {
+      external_err(false,
+                   "Unable to locate file standard.h for backend invocation.  Check for proper "
+                   "installation of the runtime.  Continuing");
+    }
+  }
+  if (!linker_description_file_already_found && be_flags.linker_description_file) {
+    linker_description_file_already_found = true;
+    char found[HOST_MAX_PATH];
+    if (lf_find_file_on_search_path(be_flags.linker_description_file, found)) {
+      char full[HOST_MAX_PATH];
+      if (!strchr(found, '/'))
+        full_path_name(cwd, found, full);
+      else
+        snprintf(full, sizeof full, "%s", found);
+      stl_add(argv, "-T");
+      stl_add(argv, full);
+    } else {
+      external_err(false,
+                   "Unable to locate file \"%s\" for backend invocation. Check for proper "
+                   "installation of the runtime.  Continuing",
+                   be_flags.linker_description_file);
+    }
+  }
+  if (!separate_dot_h_handled && be_flags.separate_dot_h) {
+    separate_dot_h_handled = true;
+    if (lib) {
+      subdir_struct *sub = lti_lib_subdir(lib, Xintermediate);
+      if (sub && sub->subdir) {
+        stl_add(argv, "-I");
+        stl_add(argv, sub->subdir);
+      }
+    }
+    stl_add(argv, "-I.");
+  }
+
+  // A stale object of an earlier compilation must never pass for the
+  // output of this one.
+  std::string base = extract_file_name(source);
+  if (lib && lti_lib_no_suffix(lib)) {
+    size_t dot = base.rfind('.');
+    if (dot != std::string::npos) base.erase(dot);
+  }
+  std::string produced = base + host_filename_suffix[Obj_Module];
+  if (file_exists(produced.c_str())) remove_file(produced.c_str(), verbose);
+
+  // Element 1 is the free slot for the generated file.
+  argv->strings[1] = const_cast<char *>(il_name);
+  stl_prep(argv);
+  int status = runprocess(argv->strings, nullptr, nullptr, "w", verbose);
+  argv->strings[1] = nullptr;
+
   if (!fopts->silent) {
     fflush(stdout);
-    fprintf(stderr, "Back end of %s %s.\n", il_name, bdrv_status_word(-1));
+    fprintf(stderr, "Back end of %s %s.\n", il_name, bdrv_status_word(status));
   }
-  return -1;
+  if (file_exists(il_name) && !fopts->keep_all && !copts->keep_il) remove_file(il_name, verbose);
+
+  // The C compiler leaves its outputs in the current directory under the
+  // source's simple name.
+  mark_struct mark;
+  mr_mark(be_heap, &mark);
+  const char *object = derivative_full_filename(source, lib, Obj_Module, be_heap);
+  bool compiled = status == 0 || status == STATUS_WARN;
+  if (!compiled) {
+    if (file_exists(produced.c_str())) remove_file(produced.c_str(), verbose);
+  } else if (file_exists(produced.c_str()))
+    move_file(produced.c_str(), object, verbose);
+  else if (verbose)
+    fprintf(stderr, "Object module '%s' doesn't exist\n", produced.c_str());
+
+  std::string cff = base + ".cff";
+  if (file_exists(cff.c_str())) {
+    if (fopts->keep_all || copts->keep_il)
+      move_beside(base.c_str(), ".cff", object, verbose);
+    else
+      remove_file(cff.c_str(), verbose);
+  }
+  if (fopts->keep_all && lib) {
+    if (lti_lib_subdir(lib, Obj_Module)) {
+      move_beside(base.c_str(), ".s", object, verbose);
+      move_beside(base.c_str(), ".is", object, verbose);
+    }
+    if (lti_lib_subdir(lib, Intermediate))
+      move_beside(base.c_str(), ".i", il_name, verbose);
+    else
+      move_beside(base.c_str(), ".ii", il_name, verbose);
+  }
+  mr_release(be_heap, &mark);
+  if (copts->print_stats) add_time(4);
+  return status;
 }
 
 int bdrv_complete_backend() {
@@ -70,7 +200,7 @@ int lsdrv_lister_file(const char *source, cdrv_opts_struct *copts, fdrv_opts_str
   mark_struct mark;
   mr_mark(lsdrv_heap, &mark);
   const char *name = normalized_filename(source, lsdrv_heap);
-  lib_info_struct *lib = lti_current_library();
+  lib_info_struct *lib = lti_current_lib();
   const char *listing = copts->lister_filename && copts->lister_filename->num_strings > 1
                             ? copts->lister_filename->strings[1]
                             : derivative_full_filename(name, lib, Lister, lsdrv_heap);
@@ -95,7 +225,7 @@ int lsdrv_lister_file(const char *source, cdrv_opts_struct *copts, fdrv_opts_str
   if (copts->run_qxref) {
     CONSISTENCY_CHECK(copts->qxref_argv);
     CONSISTENCY_CHECK(copts->qxref_argv->num_strings >= 2);
-    lti_write_library();
+    if (main_lib) lti_write_library(main_lib);
     const char *xlisting = derivative_full_filename(name, lib, Qxref, lsdrv_heap);
     result |= run_lister_program(copts->qxref_argv, name, xlisting, fopts);
     if (copts->print_stats) add_time(6);

@@ -13,6 +13,8 @@
 #include "fdrv.h"
 #include "filekind.h"
 #include "heap.h"
+#include "lci.h"
+#include "lf.h"
 #include "msgrec.h"
 #include "pending.h"
 #include "status.h"
@@ -215,8 +217,8 @@ int cdrv_compile_file(const char *source, cdrv_opts_struct *copts, fdrv_opts_str
 
   const char *simple_name = extract_file_name(source);
   const char *norm_name = normalized_filename(source, cdrv_heap);
-  const char *il_name = derivative_full_filename(norm_name, lti_current_library(), Intermediate, cdrv_heap);
-  const char *info_name = derivative_full_filename(norm_name, lti_current_library(), Info, cdrv_heap);
+  const char *il_name = derivative_full_filename(norm_name, lti_current_lib(), Intermediate, cdrv_heap);
+  const char *info_name = derivative_full_filename(norm_name, lti_current_lib(), Info, cdrv_heap);
   if (file_exists(info_name)) remove_file(info_name, fopts->verbose);
 
   if (!fopts->quiet && !fopts->speed_test) {
@@ -259,7 +261,7 @@ int cdrv_compile_file(const char *source, cdrv_opts_struct *copts, fdrv_opts_str
   enum { NOTHING, BACKEND_ONLY, NO_INFO, WRITE_INFO } next = NOTHING;
   if (aborted)
     next = NOTHING;
-  else if (!lci_has_current_source() || lci_in_recursive_call())
+  else if (!current_src_info || in_recursive_call)
     next = BACKEND_ONLY;
   else if (copts->runfe_only && !copts->keep_info && !copts->force)
     next = NO_INFO;
@@ -275,8 +277,9 @@ int cdrv_compile_file(const char *source, cdrv_opts_struct *copts, fdrv_opts_str
     }
     if (next == WRITE_INFO) {
       bool unchanged = status == 0 && !degrade && backend_ok;
-      if (!unchanged) lci_degrade_current_source();
-      lci_write_info_file();
+      if (!unchanged && current_src_info && lti_source_maxsev(current_src_info) <= 2)
+        lti_set_source_maxsev(-1, current_src_info);  // analysed, no code
+      lci_write_info_file(current_src_info);
     }
   }
 
@@ -351,9 +354,25 @@ void process_abort(int failed_index) {
 // ---------------------------------------------------------------------------
 // main
 
+// The library's default compilation switches go in front of the command
+// line; reading them opens the library of the current directory.
+static const char *library_default_switches() {
+  bdrv_initialize_rts_identifier();
+  lci_initialize_comp();
+  return lti_lib_dfltcompsw(lti_current_lib());
+}
+
+static lib_info_struct *open_current_library() {
+  lci_initialize_comp();
+  return lti_current_lib();
+}
+
 int cdrv_main(int argc, char **argv) {
   argv0 = argv[0];
   init_state(argv0);
+  ccmd_lib_default_switches_hook = library_default_switches;
+  msg_file_library.current_library = lti_current_lib;
+  msg_file_library.open_current_library = open_current_library;
 
   bool help = argc < 2;
   if (!help) {

@@ -9,6 +9,7 @@
 // that the per-file heap release does not reclaim.
 #include "fdrv.h"
 
+#include <cerrno>
 #include <csetjmp>
 #include <csignal>
 #include <cstdio>
@@ -17,6 +18,8 @@
 
 #include "diag.h"
 #include "heap.h"
+#include "lci.h"
+#include "lf.h"
 #include "msgrec.h"
 #include "pending.h"
 #include "status.h"
@@ -49,7 +52,7 @@ static void fe_report_fatal(int sig) {
 }
 
 static void fe_save_library() {
-  if (fe_options && !fe_options->read_only_library) lti_write_library();
+  if (fe_options && !fe_options->read_only_library && main_lib) lti_write_library(main_lib);
 }
 
 static void fe_sig_handler(int sig) {
@@ -124,7 +127,12 @@ void fe_init(cdrv_opts_struct *copts, fdrv_opts_struct *fopts) {
 }
 
 void fe_end() {
-  if (fe_options && !fe_options->read_only_library) lci_close_library();
+  if (fe_options && !fe_options->read_only_library) {
+    lci_close_library();
+  } else if (main_lib && !lf_lib_exists_at_path(lti_lib_path(main_lib))) {
+    lf_write_library_file(main_lib);
+  }
+  lti_set_current_lib(nullptr);
 }
 
 int fdrv_initialize_frontend(cdrv_opts_struct *copts, fdrv_opts_struct *fopts) {
@@ -170,12 +178,16 @@ static int guarded_do_fe(const char *source, cdrv_opts_struct *copts, fdrv_opts_
   int entry_silent = fopts->silent;
   const char *compile_args = copts->info_options;
 
-  if (!tm_start_source(source)) {
+  int open_error = 0;
+  if (!tm_start_source(source, &open_error)) {
     error_msg(nullptr, NULL_SOURCE_POSITION, nullptr, "Unable to read source file %s", source);
-    if (lci_source_is_registered(source)) {
+    // Only a file that is gone leaves the unit map; one that cannot be
+    // read for another reason (permissions, no descriptors) stays.
+    lib_info_struct *lib = lti_current_lib();
+    if (open_error == ENOENT && lib && lbh_lookup_source_info(lti_lib_source_hashtbl(lib), source)) {
       information_msg(nullptr, NULL_SOURCE_POSITION, "Unable to read file %s, deleting it from UNIT.MAP",
                       source);
-      lci_delete_source(source);
+      lti_del_lib_source(source, lib);
     }
     switch_analyze_only = entry_analyze_only;
     return -1;

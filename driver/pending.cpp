@@ -5,6 +5,7 @@
 // that no run claims a success for work it did not do.
 #include "pending.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,27 +14,14 @@
 #include "diag.h"
 
 
-static bool have_source = false;
-
-int lci_initialize_comp() { return 0; }
-void lci_close_library() {}
-lib_info_struct *lti_current_library() { return nullptr; }
-bool lci_has_current_source() { return have_source; }
-bool lci_in_recursive_call() { return false; }
-void lci_start_source(const char *, const char *) { have_source = true; }
-void lci_finish_source(int) {}
-void lci_degrade_current_source() {}
-void lci_write_info_file() {}
-void lci_set_current_source_null() { have_source = false; }
-bool lci_source_is_registered(const char *) { return false; }
-void lci_delete_source(const char *) {}
-void lti_write_library() {}
-
 static const char *current_source = nullptr;
 
-bool tm_start_source(const char *source) {
+bool tm_start_source(const char *source, int *error_number) {
   FILE *f = fopen(source, "rb");
-  if (!f) return false;
+  if (!f) {
+    *error_number = errno;
+    return false;
+  }
   fclose(f);
   current_source = source;
   return true;
