@@ -22,6 +22,8 @@
 #include "lf.h"
 #include "msgrec.h"
 #include "pending.h"
+#include "tm.h"
+#include "cmt.h"
 #include "status.h"
 #include "switches.h"
 
@@ -39,6 +41,12 @@ struct handler_pointer_struct {
   bool saved[NUM_GUARDED];
 };
 static handler_pointer_struct saved_handlers;
+
+// Position of the current token of the innermost source being read.
+static source_position_struct tm_current_position() {
+  if (!scan_state_stack_top) return NULL_SOURCE_POSITION;
+  return tm_current_token()->tok_source_position;
+}
 
 static void fe_report_fatal(int sig) {
   unsuppress_msg(INTERNAL_MSG);
@@ -121,7 +129,9 @@ source_position_struct filter_current_pos(source_position_struct pos) {
 void fe_init(cdrv_opts_struct *copts, fdrv_opts_struct *fopts) {
   fe_options = fopts;
   fe_cdrv_options = copts;
+  if (fopts->retain_comments) cmt_init_comment_list();
   lci_initialize_comp();
+  tm_initialize_token_manager();
   set_msg_src_pos_filter(filter_current_pos);
   initial_switch_analyze_only = switch_analyze_only;
 }
@@ -178,8 +188,12 @@ static int guarded_do_fe(const char *source, cdrv_opts_struct *copts, fdrv_opts_
   int entry_silent = fopts->silent;
   const char *compile_args = copts->info_options;
 
-  int open_error = 0;
-  if (!tm_start_source(source, &open_error)) {
+  if (fopts->retain_comments) cmt_free_comment_list();
+  tm_use_token_manager(tm_normal);
+  errno = 0;
+  bool started = tm_start_token_manager(source);
+  int open_error = errno;
+  if (!started) {
     error_msg(nullptr, NULL_SOURCE_POSITION, nullptr, "Unable to read source file %s", source);
     // Only a file that is gone leaves the unit map; one that cannot be
     // read for another reason (permissions, no descriptors) stays.
@@ -253,9 +267,9 @@ int do_fe(const char *source, const char *il_name, cdrv_opts_struct *copts, fdrv
 
   if (status == STATUS_ABORT) {
     (void)entry_analyze_only;
-    tm_reinitialize();
+    tm_initialize_token_manager();
   } else if (status == -1) {
-    tm_normal();
+    tm_use_token_manager(tm_normal);
   }
   return status;
 }

@@ -1,35 +1,12 @@
-// Stand-ins for the subsystems that the compiler driver calls but that are
-// not part of the build yet: the program library, the token manager, the
-// parser and the cross-reference builder. They analyse nothing: every
-// source that can be read is reported as not compiled, with an error, so
-// that no run claims a success for work it did not do.
 #include "pending.h"
 
-#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <csignal>
 
 #include "diag.h"
-
-
-static const char *current_source = nullptr;
-
-bool tm_start_source(const char *source, int *error_number) {
-  FILE *f = fopen(source, "rb");
-  if (!f) {
-    *error_number = errno;
-    return false;
-  }
-  fclose(f);
-  current_source = source;
-  return true;
-}
-
-void tm_reinitialize() { current_source = nullptr; }
-void tm_normal() {}
-source_position_struct tm_current_position() { return NULL_SOURCE_POSITION; }
+#include "tm.h"
 
 #ifdef OSTREL_TEST_HOOKS
 // OSTREL_TEST_FAULT="kind:source[:marker]" makes the analysis of that source
@@ -72,12 +49,15 @@ static void test_fault(const char *source) {
 #endif
 
 void prs_parse_compilation() {
+  const char *source = scan_state_stack_top ? scan_state_stack_top->ss_lexer_state.LSS_FileName : nullptr;
 #ifdef OSTREL_TEST_HOOKS
-  if (current_source) test_fault(current_source);
+  if (source) test_fault(source);
 #endif
+  // Read the whole source, so that its lexical errors are reported.
+  while (tm_current_token()->tok_lexical_class != lc_eof) tm_advance();
   error_msg(nullptr, NULL_SOURCE_POSITION, nullptr,
             "Ada analysis is not available in this build of the compiler; %s was not compiled",
-            current_source ? current_source : "the source");
+            source ? source : "the source");
 }
 
 void fe_build_xref_info() {}

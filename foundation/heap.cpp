@@ -30,7 +30,7 @@ int32_t mr_total_allocations = 0;
 int32_t mr_total_new_chunks_needed = 0;
 int32_t mr_total_memory_allocated_low = 0;
 int32_t mr_total_memory_allocated_high = 0;
-int32_t mr_total_bytes = 0;
+int64_t mr_total_bytes = 0;
 int32_t consumed_host_memory = 0;
 int32_t host_heap_size = 16000;
 int32_t attempted_reclamations = 0;
@@ -271,7 +271,7 @@ void *_mr_alloc(heap_struct *heap, size_t count, const char *tag) {
   n->hc_header = heap;
   c->hc_next = n;
   heap->hs_last_chunk = n;
-  mr_total_bytes += static_cast<int32_t>(MR_MAX_ALLOC);
+  mr_total_bytes += static_cast<int64_t>(MR_MAX_ALLOC);
   return at(first);
 }
 

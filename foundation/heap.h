@@ -83,7 +83,7 @@ extern int32_t mr_total_allocations;          // counted allocations
 extern int32_t mr_total_new_chunks_needed;    // counted allocations needing a new chunk
 extern int32_t mr_total_memory_allocated_low;   // bytes requested, low 31 bits
 extern int32_t mr_total_memory_allocated_high;  // overflows of the low word (2^31 each)
-extern int32_t mr_total_bytes;          // grows by MR_MAX_ALLOC per chained chunk
+extern int64_t mr_total_bytes;          // grows by MR_MAX_ALLOC per chained chunk
 extern int32_t consumed_host_memory;    // kilobytes taken from the host for chunks
 extern int32_t host_heap_size;          // reclamation threshold in kilobytes (16000)
 extern int32_t attempted_reclamations;

@@ -12,6 +12,8 @@ lib_info_struct *current_lib = nullptr;
 source_info_struct *current_src_info = nullptr;
 bool in_recursive_call = false;
 
+bool lci_in_recursive_call() { return in_recursive_call; }
+
 static void set_current_lib(lib_info_struct *lib) {
   current_lib = lib;
   lti_set_current_lib(lib);

@@ -11,6 +11,8 @@ extern lib_info_struct *current_lib;  // library of the source being analysed
 extern source_info_struct *current_src_info;
 extern bool in_recursive_call;        // a needed unit is analysed inside another compilation
 
+bool lci_in_recursive_call();
+
 void lci_initialize_comp();
 void lci_set_library(lib_info_struct *lib);
 void lci_close_library();

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the lexer's fuzz target with clang and runs it for a bounded time
+# over the seed corpus (the lexer's test inputs).
+#
+# Usage: run-fuzz.sh CLANGXX BUILD_DIR [SECONDS]
+set -euo pipefail
+
+clangxx=$1
+build=$2
+seconds=${3:-20}
+here=$(cd "$(dirname "$0")" && pwd)
+
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$clangxx" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build.configure.log" 2>&1 ||
+  { cat "$build.configure.log"; exit 1; }
+ninja -C "$build" lex_fuzz
+
+# Seeds: the test inputs, each behind a flags byte of 0.
+corpus=$build/corpus
+mkdir -p "$corpus"
+for f in "$here"/../tests/Inputs/*.ada "$here"/corpus/*; do
+  [[ -f $f ]] || continue
+  { printf '\0'; cat "$f"; } > "$corpus/seed-$(basename "$f")"
+done
+
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} \
+  "$build/lex_fuzz" -max_total_time="$seconds" -max_len=20000 -timeout=10 \
+  -print_final_stats=1 "$corpus"

@@ -1,0 +1,171 @@
+// Spelling hash tables: identity up to letter case, reserved words,
+// homographs, hash collisions, resizing and the string store.
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lexer_fixture.h"
+#include "spell.h"
+
+namespace {
+
+class SpellTest : public LexerTest {};
+
+spelling_struct *lookup(HashTableStruct *table, const std::string &text, bool in_string = false) {
+  const char *s = text.c_str();
+  const char *e = s + text.size() - 1;
+  return HashLookup(table, s, e, spell_hash(s, e), in_string);
+}
+
+spelling_struct *lookup(const std::string &text, bool in_string = false) {
+  return lookup(&LexHashTable, text, in_string);
+}
+
+TEST_F(SpellTest, HashValues) {
+  EXPECT_EQ(spell_hash("abc", "abc" + 2), 0x352u);
+  EXPECT_EQ(spell_hash("a", "a"), 0x41u);
+  EXPECT_EQ(spell_hash("ABC", "ABC" + 2), spell_hash("abc", "abc" + 2));
+  // The exact-byte hash does not fold.
+  EXPECT_EQ(spell_exact_hash("A", "A"), 0x41u);
+  EXPECT_EQ(spell_exact_hash("a", "a"), 0x61u);
+  // Bytes above 0x7F count as negative.
+  EXPECT_EQ(spell_exact_hash("\xff", "\xff"), 0xFFFFFFFFu);
+}
+
+TEST_F(SpellTest, ReservedWordsInAnyCaseGiveOneRecord) {
+  spelling_struct *a = lookup("begin");
+  EXPECT_EQ(a, lookup("Begin"));
+  EXPECT_EQ(a, lookup("BEGIN"));
+  EXPECT_EQ(a->sp_keyword, BEGiN);
+  EXPECT_STREQ(a->sp_chars, "BEGIN");
+  EXPECT_EQ(a->sp_canon, a->sp_chars);
+}
+
+TEST_F(SpellTest, LetterCaseVariantsShareTheFirstCanonicalText) {
+  spelling_struct *first = lookup("FooBar_Test1");
+  spelling_struct *upper = lookup("FOOBAR_TEST1");
+  spelling_struct *lower = lookup("foobar_test1");
+  EXPECT_NE(first, upper);
+  EXPECT_NE(first, lower);
+  EXPECT_NE(upper, lower);
+  EXPECT_EQ(first->sp_canon, first->sp_chars);
+  EXPECT_EQ(upper->sp_canon, first->sp_chars);
+  EXPECT_EQ(lower->sp_canon, first->sp_chars);
+  EXPECT_STREQ(upper->sp_chars, "FOOBAR_TEST1");
+  EXPECT_EQ(lookup("FOOBAR_TEST1"), upper);
+  EXPECT_EQ(lookup("FooBar_Test1"), first);
+}
+
+TEST_F(SpellTest, StringLiteralsMatchReservedWordsLikeOrdinaryText) {
+  spelling_struct *reserved = lookup("RANGE");
+  ASSERT_EQ(reserved->sp_keyword, RANGE);
+  EXPECT_EQ(lookup("RANGE", true), reserved);
+  spelling_struct *lower = lookup("range", true);
+  EXPECT_NE(lower, reserved);
+  EXPECT_EQ(lower->sp_keyword, 0);
+  EXPECT_EQ(lower->sp_canon, reserved->sp_chars);
+  EXPECT_EQ(lookup("range", true), lower);
+}
+
+TEST_F(SpellTest, ReservedWordsFallIntoDistinctInitialBuckets) {
+  std::set<uint32_t> buckets;
+  int words = 0;
+  for (const keyword_struct *kw = keywords; kw->kw_name; kw++) {
+    if (lc_has(kw->kw_value, LC_SCANNER_CLASS)) continue;
+    words++;
+    const char *end = kw->kw_name + strlen(kw->kw_name) - 1;
+    buckets.insert(spell_hash(kw->kw_name, end) & 1023);
+  }
+  EXPECT_EQ(words, NUM_RESERVED_WORDS);
+  EXPECT_EQ(buckets.size(), static_cast<size_t>(NUM_RESERVED_WORDS));
+}
+
+TEST_F(SpellTest, EqualHashValuesKeepTheirOwnRecords) {
+  static HashTableStruct table{};  // static: its buckets stay reachable
+  AllocateHashTable(&table, 64);
+  // 3*'A'+'D' == 3*'B'+'A'; '!' and "!\xBE" collide since 0xBE counts as -66.
+  const std::vector<std::pair<std::string, std::string>> pairs = {{"ad", "ba"}, {"!", "!\xBE"}};
+  for (const auto &[one, two] : pairs) {
+    ASSERT_EQ(spell_hash(one.c_str(), one.c_str() + one.size() - 1),
+              spell_hash(two.c_str(), two.c_str() + two.size() - 1));
+    spelling_struct *a = lookup(&table, one);
+    spelling_struct *b = lookup(&table, two);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->sp_chars, std::string(one));
+    EXPECT_EQ(b->sp_chars, std::string(two));
+    EXPECT_EQ(lookup(&table, one), a);
+    EXPECT_EQ(lookup(&table, two), b);
+  }
+}
+
+TEST_F(SpellTest, EmptyTextHasItsOwnRecord) {
+  static HashTableStruct table{};
+  AllocateHashTable(&table, 16);
+  const char text[] = "xy";
+  spelling_struct *empty = HashLookup(&table, text + 1, text, 0, false);
+  EXPECT_STREQ(empty->sp_chars, "");
+  EXPECT_EQ(HashLookup(&table, text + 1, text, 0, false), empty);
+}
+
+TEST_F(SpellTest, ResizeComesAfterOneAndAHalfTimesTheSize) {
+  static HashTableStruct table{};
+  AllocateHashTable(&table, 1024);
+  EXPECT_EQ(table.HT_Shift, 10u);
+  EXPECT_EQ(table.HT_MaxEntries, 1536u);
+  std::vector<spelling_struct *> records;
+  auto add = [&](int i) { records.push_back(lookup(&table, "name_" + std::to_string(i))); };
+  int n = 0;
+  for (; n < 1536; n++) add(n);
+  EXPECT_EQ(table.HT_Size, 1024u);
+  EXPECT_EQ(table.HT_Nentries, 1536u);
+  add(n++);  // finds 1536 counted: resize
+  EXPECT_EQ(table.HT_Size, 4096u);
+  EXPECT_EQ(table.HT_Mask, 4095u);
+  EXPECT_EQ(table.HT_Nentries, 0u);
+  for (int k = 0; k < 6144; k++) add(n++);
+  EXPECT_EQ(table.HT_Size, 4096u);
+  add(n++);
+  EXPECT_EQ(table.HT_Size, 16384u);
+  // Every record is found again after both resizes, and chains stay ordered.
+  for (int i = 0; i < n; i++) EXPECT_EQ(lookup(&table, "name_" + std::to_string(i)), records[i]);
+  for (uint32_t b = 0; b < table.HT_Size; b++) {
+    for (StringName e = table.HT_Names[b]; e && e->SN_Next; e = e->SN_Next) {
+      ASSERT_LE(e->SN_Hashval, e->SN_Next->SN_Hashval);
+      ASSERT_EQ(e->SN_Hashval & table.HT_Mask, b);
+    }
+  }
+  // The retired bucket arrays serve as store blocks.
+  ASSERT_NE(free_mem_list, nullptr);
+}
+
+TEST_F(SpellTest, RecordsAreAlignedForTheirPointers) {
+  std::vector<spelling_struct *> records;
+  for (int len = 0; len < 40; len++) {
+    std::string text(static_cast<size_t>(len), 'q');
+    text += std::to_string(len);
+    records.push_back(lookup(text));
+    records.push_back(CopyString(text.c_str(), text.c_str() + text.size() - 1));
+  }
+  for (spelling_struct *sp : records) {
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(sp) % alignof(spelling_struct), 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(sp) % 8, 0u);
+  }
+}
+
+TEST_F(SpellTest, TextsLargerThanAStoreBlock) {
+  std::string big(3 * STRING_STORE_BLOCK, 'z');
+  big += "_end";
+  spelling_struct *a = lookup(big);
+  EXPECT_EQ(std::string(a->sp_chars), big);
+  spelling_struct *small = lookup("after_big_text");
+  EXPECT_STREQ(small->sp_chars, "after_big_text");
+  EXPECT_EQ(lookup(big), a);
+  spelling_struct *copy = CopyString(big.c_str(), big.c_str() + big.size() - 1);
+  EXPECT_EQ(std::string(copy->sp_chars), big);
+  EXPECT_EQ(copy->sp_canon, copy->sp_chars);
+  EXPECT_EQ(copy->sp_keyword, 0);
+}
+
+}  // namespace
