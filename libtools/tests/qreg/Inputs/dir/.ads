@@ -1,0 +1,2 @@
+package Suffix_Only is
+end Suffix_Only;

@@ -1,0 +1,5 @@
+separate (A.B)
+procedure C is
+begin
+   null;
+end C;

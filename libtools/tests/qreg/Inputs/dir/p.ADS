@@ -1,0 +1,2 @@
+package Upper is
+end Upper;

@@ -1,0 +1,2 @@
+package Other is
+end Other;

@@ -1,0 +1,2 @@
+package body Q is
+end Q;

@@ -1,0 +1,3 @@
+generic
+   type T is private;
+   X : Integer

@@ -1,0 +1,3 @@
+begin end;
+package P is
+end P;

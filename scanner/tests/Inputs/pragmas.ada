@@ -1,0 +1,2 @@
+pragma Ada_95;
+pragma List (Off);
