@@ -562,10 +562,6 @@ UNSIGNED INT_OS_Cleanup(void) {
     OS_Delete_Memory_Pool(OS_System_Memory);
   INT_OS_Clear_Device_Tables();
 
-  if (me->deleter != 0 && me->deleter - 1 < h->max_processes) {
-    INT_OS_PROCESS *d = &L_CFG->System_Processes[me->deleter - 1];
-    if (d->os_process_id == OS_PROCESS_ID) OS_Set_Events(d->process_event, OS_APP_FREE_EXIT_ACK, OS_OR);
-  }
   for (UNSIGNED i = 0; i < h->max_event_groups; i++)
     if (INT_OS_Check_CB_Availability(i, OS_EVENT_ID, self)) OS_Delete_Event_Group(i);
   for (UNSIGNED i = 1; i <= h->max_protection_structs; i++)
@@ -576,8 +572,15 @@ UNSIGNED INT_OS_Cleanup(void) {
       host_mutex_init(&p->lock);
     }
 
-  L_CFG->os_app_initialized = 0;
+  /* The process record is free before the deleter hears of it, so that a
+     deleter that counts the processes right after finds this one gone. */
+  UNSIGNED deleter = me->deleter;
   memset(me, 0, sizeof *me);
+  if (deleter != 0 && deleter - 1 < h->max_processes) {
+    INT_OS_PROCESS *d = &L_CFG->System_Processes[deleter - 1];
+    if (d->os_process_id == OS_PROCESS_ID) OS_Set_Events(d->process_event, OS_APP_FREE_EXIT_ACK, OS_OR);
+  }
+  L_CFG->os_app_initialized = 0;
   int last = __atomic_sub_fetch(&h->config_open_count, 1, __ATOMIC_SEQ_CST) <= 0;
   char name[HOST_SHM_NAME_LENGTH];
   snprintf(name, sizeof name, "%s", L_CFG->mapping.name);

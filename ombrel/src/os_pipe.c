@@ -3,6 +3,12 @@
  * and its data, carried by a message ring that every process reaches by
  * name.  The room is reserved under the pipe's mutex before a message is
  * written, so the bytes in the pipe never exceed its capacity.
+ *
+ * A transfer touches the ring and the accounting only under the mutex, and
+ * each time it takes the mutex it checks that its pipe still stands;
+ * deletion also happens under the mutex.  So a transfer whose wait ended
+ * just before the pipe was deleted finishes before the deletion or finds
+ * the pipe gone, and never reaches for a ring that no longer exists.
  */
 #include "os_private.h"
 
@@ -10,6 +16,28 @@ static INT_OS_PIPE *pipe_block(OS_PIPE id) {
   if (!INT_OS_Configured() || id >= H_CFG->max_pipes) return NULL;
   INT_OS_PIPE *p = &L_CFG->System_Pipes[id];
   return p->pi_id == OS_PIPE_ID ? p : NULL;
+}
+
+/* The ring's name carries a serial that no other pipe of the system
+ * shares, so it tells this pipe from a later one created in its block. */
+typedef struct PIPE_LIFE {
+  CHAR ring[INT_OS_RING_NAME_SIZE];
+} PIPE_LIFE;
+
+static void remember_pipe(PIPE_LIFE *life, const INT_OS_PIPE *p) {
+  memcpy(life->ring, p->pipe_fd, sizeof life->ring);
+  life->ring[sizeof life->ring - 1] = '\0';
+}
+
+static void lock_pipe(INT_OS_PIPE *p) { INT_OS_Wait(1, (void *const[]){&p->mutex}, 0, OS_SUSPEND, 0); }
+
+/* Take the mutex of the pipe the caller began with: 1 with the mutex
+ * held, 0 (not held) when that pipe has been deleted in the meantime. */
+static int lock_same_pipe(INT_OS_PIPE *p, const PIPE_LIFE *life) {
+  lock_pipe(p);
+  if (p->pi_id == OS_PIPE_ID && strncmp(p->pipe_fd, life->ring, sizeof life->ring) == 0) return 1;
+  host_mutex_release(&p->mutex);
+  return 0;
 }
 
 UNSIGNED OS_Create_Pipe(OS_PIPE *pipe, const CHAR *name, UNSIGNED capacity, OPTION options) {
@@ -75,16 +103,22 @@ UNSIGNED OS_Delete_Pipe(OS_PIPE pipe) {
   INT_OS_PIPE *p = pipe_block(pipe);
   if (p == NULL) return OS_ERR_PIPE;
   if (p->owner != INT_OS_Current_Process()) return OS_ERR_NOT_OWNER;
+  PIPE_LIFE life;
+  remember_pipe(&life, p);
   int held = list_lock(H_CFG->OS_Pipe_List_Protect);
+  /* A transfer under way finishes first; the next one finds the pipe gone. */
+  if (!lock_same_pipe(p, &life)) {
+    list_unlock(H_CFG->OS_Pipe_List_Protect, held);
+    return OS_ERR_PIPE;
+  }
   p->pi_id = 0;
   host_event_set(&p->ev_delete);
   host_pipe_destroy(p->pipe_fd);
+  host_mutex_release(&p->mutex);
   p->inuse = 0;
   list_unlock(H_CFG->OS_Pipe_List_Protect, held);
   return OS_SUCCESS;
 }
-
-static void lock_pipe(INT_OS_PIPE *p) { INT_OS_Wait(1, (void *const[]){&p->mutex}, 0, OS_SUSPEND, 0); }
 
 /* Wait up to the rest of the time for a unit of sem. */
 static UNSIGNED wait_pipe_sem(INT_OS_PIPE *p, HOST_SEM *sem, UNSIGNED timeout) {
@@ -117,11 +151,13 @@ UNSIGNED INT_OS_Send_To_Pipe(OS_PIPE pipe, void *message, UNSIGNED size, UNSIGNE
   p = pipe_block(pipe);
   if (p == NULL) return OS_ERR_PIPE;
   if (!scope_allows(p->scope, p->owner)) return OS_ERR_SCOPE;
+  PIPE_LIFE life;
+  remember_pipe(&life, p);
   ((OS_PIPE_MSG_HDR *)message)->size = size;
   UNSIGNED need = size + INT_OS_PIPE_OVERHEAD;
   uint32_t start = host_time_ms();
   for (;;) {
-    lock_pipe(p);
+    if (!lock_same_pipe(p, &life)) return OS_ERR_DELETED;
     if ((uint64_t)p->used + need <= p->pipe_size) {
       p->used += need;
       /* Room is left: let another waiting sender look again. */
@@ -144,7 +180,7 @@ UNSIGNED INT_OS_Send_To_Pipe(OS_PIPE pipe, void *message, UNSIGNED size, UNSIGNE
     if (st != OS_SUCCESS) return st;
   }
   HOST_PIPE ring;
-  lock_pipe(p);
+  if (!lock_same_pipe(p, &life)) return OS_ERR_DELETED;
   if (host_pipe_open(&ring, p->pipe_fd) != 0) {
     int err = host_last_error();
     p->used -= need;
@@ -154,8 +190,10 @@ UNSIGNED INT_OS_Send_To_Pipe(OS_PIPE pipe, void *message, UNSIGNED size, UNSIGNE
   }
   host_mutex_release(&p->mutex);
   int wr = host_pipe_write(&ring, message, need);
-  lock_pipe(p);
+  int same = lock_same_pipe(p, &life);
   host_pipe_close(&ring);
+  /* Deleted during the write: the message went with the pipe. */
+  if (!same) return OS_ERR_DELETED;
   if (wr != 0 || host_sem_release(&p->receive_sem, 1, NULL) != 0) {
     if (wr != 0) p->used -= need;
     host_mutex_release(&p->mutex);
@@ -181,13 +219,15 @@ UNSIGNED OS_Receive_From_Pipe(OS_PIPE pipe, void *buffer, UNSIGNED capacity, UNS
     INT_OS_Debug_Puts("OS_DEBUG: OS_Receive_From_Pipe - invalid scope");
     return OS_ERR_SCOPE;
   }
+  PIPE_LIFE life;
+  remember_pipe(&life, p);
   if (timeout == 0) {
     if (host_wait_one(&p->receive_sem, 0, 0) != HOST_WAIT_OBJECT_0) return OS_ERR_PIPE_EMPTY;
   } else {
     UNSIGNED st = wait_pipe_sem(p, &p->receive_sem, timeout);
     if (st != OS_SUCCESS) return st;
   }
-  lock_pipe(p);
+  if (!lock_same_pipe(p, &life)) return OS_ERR_DELETED;
   HOST_PIPE ring;
   if (host_pipe_open(&ring, p->pipe_fd) != 0) {
     int err = host_last_error();

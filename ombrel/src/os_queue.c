@@ -3,6 +3,12 @@
  * header, carried by a message ring that every process reaches by name.  A
  * counting semaphore of free slots, one of waiting messages and a mutex
  * order the transfers.
+ *
+ * A transfer touches the ring and the accounting only under the mutex, and
+ * each time it takes the mutex it checks that its queue still stands;
+ * deletion also happens under the mutex.  So a transfer whose wait ended
+ * just before the queue was deleted finishes before the deletion or finds
+ * the queue gone, and never reaches for a ring that no longer exists.
  */
 #include "os_private.h"
 
@@ -10,6 +16,29 @@ static INT_OS_QUEUE *queue_block(OS_QUEUE id) {
   if (!INT_OS_Configured() || id == 0 || id > H_CFG->max_queues) return NULL;
   INT_OS_QUEUE *q = &L_CFG->System_Queues[id];
   return q->qu_id == OS_QUEUE_ID ? q : NULL;
+}
+
+/* The ring's name carries a serial that no other queue of the system
+ * shares, so it tells this queue from a later one created in its block. */
+typedef struct QUEUE_LIFE {
+  CHAR ring[INT_OS_RING_NAME_SIZE];
+} QUEUE_LIFE;
+
+static void remember_queue(QUEUE_LIFE *life, const INT_OS_QUEUE *q) {
+  memcpy(life->ring, q->queue_fd, sizeof life->ring);
+  life->ring[sizeof life->ring - 1] = '\0';
+}
+
+static void lock_queue(INT_OS_QUEUE *q) { INT_OS_Wait(1, (void *const[]){&q->mutex}, 0, OS_SUSPEND, 0); }
+
+/* Take the mutex of the queue the caller began with: 1 with the mutex
+ * held, 0 (not held) when that queue has been deleted in the meantime. */
+static int lock_same_queue(INT_OS_QUEUE *q, const QUEUE_LIFE *life) {
+  lock_queue(q);
+  if (q->qu_id == OS_QUEUE_ID && strncmp(q->queue_fd, life->ring, sizeof life->ring) == 0)
+    return 1;
+  host_mutex_release(&q->mutex);
+  return 0;
 }
 
 UNSIGNED OS_Create_Queue(OS_QUEUE *queue, const CHAR *name, UNSIGNED messages,
@@ -81,10 +110,18 @@ UNSIGNED OS_Delete_Queue(OS_QUEUE queue) {
   INT_OS_QUEUE *q = queue_block(queue);
   if (q == NULL) return OS_ERR_QUEUE;
   if (q->owner != INT_OS_Current_Process()) return OS_ERR_NOT_OWNER;
+  QUEUE_LIFE life;
+  remember_queue(&life, q);
   int held = list_lock(H_CFG->OS_Queue_List_Protect);
+  /* A transfer under way finishes first; the next one finds the queue gone. */
+  if (!lock_same_queue(q, &life)) {
+    list_unlock(H_CFG->OS_Queue_List_Protect, held);
+    return OS_ERR_QUEUE;
+  }
   q->qu_id = 0;
   host_event_set(&q->ev_delete);
   host_pipe_destroy(q->queue_fd);
+  host_mutex_release(&q->mutex);
   q->inuse = 0;
   list_unlock(H_CFG->OS_Queue_List_Protect, held);
   return OS_SUCCESS;
@@ -113,8 +150,6 @@ static UNSIGNED wait_queue_sem(INT_OS_QUEUE *q, HOST_SEM *sem, UNSIGNED timeout,
   }
 }
 
-static void lock_queue(INT_OS_QUEUE *q) { INT_OS_Wait(1, (void *const[]){&q->mutex}, 0, OS_SUSPEND, 0); }
-
 UNSIGNED INT_OS_Send_To_Queue(OS_QUEUE queue, void *message, UNSIGNED size, UNSIGNED timeout,
                               SIGNED type) {
   INT_OS_QUEUE *q = queue_block(queue);
@@ -122,6 +157,8 @@ UNSIGNED INT_OS_Send_To_Queue(OS_QUEUE queue, void *message, UNSIGNED size, UNSI
   if (message == NULL) return OS_ERR_PTR;
   if ((uint64_t)size + OS_QUEUE_MSG_HDRSIZE > q->msg_size) return OS_ERR_SIZE;
   if (!scope_allows(q->scope, q->owner)) return OS_ERR_NOT_OWNER;
+  QUEUE_LIFE life;
+  remember_queue(&life, q);
   OS_QUEUE_MSG_HDR *hdr = (OS_QUEUE_MSG_HDR *)message;
   hdr->type = type;
   hdr->size = size;
@@ -129,7 +166,7 @@ UNSIGNED INT_OS_Send_To_Queue(OS_QUEUE queue, void *message, UNSIGNED size, UNSI
   if (st == OS_ERR_QUEUE && timeout != 0) return OS_ERR_QUEUE;
   if (st != OS_SUCCESS) return st;
   HOST_PIPE ring;
-  lock_queue(q);
+  if (!lock_same_queue(q, &life)) return OS_ERR_DELETED;
   if (host_pipe_open(&ring, q->queue_fd) != 0) {
     int err = host_last_error();
     host_mutex_release(&q->mutex);
@@ -137,11 +174,14 @@ UNSIGNED INT_OS_Send_To_Queue(OS_QUEUE queue, void *message, UNSIGNED size, UNSI
     return INT_OS_Fatal("OS_Send_To_Queue", "int_os_send_to_queue", "OS_ERR_QUEUE",
                         "failed to duplicate thread handle", OS_ERR_QUEUE, err);
   }
+  UNSIGNED slot = q->msg_size;
   host_mutex_release(&q->mutex);
   /* The slot is the header and the data, padded to the slot size. */
-  int wr = host_pipe_write_padded(&ring, message, OS_QUEUE_MSG_HDRSIZE + size, q->msg_size);
-  lock_queue(q);
+  int wr = host_pipe_write_padded(&ring, message, OS_QUEUE_MSG_HDRSIZE + size, slot);
+  int same = lock_same_queue(q, &life);
   host_pipe_close(&ring);
+  /* Deleted during the write: the message went with the queue. */
+  if (!same) return OS_ERR_DELETED;
   if (wr != 0 || host_sem_release(&q->receive_sem, 1, NULL) != 0) {
     host_mutex_release(&q->mutex);
     if (wr != 0) host_sem_release(&q->send_sem, 1, NULL);
@@ -176,13 +216,15 @@ UNSIGNED OS_Receive_From_Queue(OS_QUEUE queue, void *buffer, UNSIGNED capacity, 
     INT_OS_Debug_Puts("OS_DEBUG: OS_Receive_From_Queue - invalid scope");
     return OS_ERR_NOT_OWNER;
   }
+  QUEUE_LIFE life;
+  remember_queue(&life, q);
   UNSIGNED st = wait_queue_sem(q, &q->receive_sem, timeout, OS_ERR_QUEUE_EMPTY);
   if (st == OS_ERR_QUEUE_FULL) {
     INT_OS_Debug_Print("Error in receive queue: %u\n", (unsigned)host_last_error());
     return OS_ERR_QUEUE;
   }
   if (st != OS_SUCCESS) return st;
-  lock_queue(q);
+  if (!lock_same_queue(q, &life)) return OS_ERR_DELETED;
   HOST_PIPE ring;
   if (host_pipe_open(&ring, q->queue_fd) != 0) {
     int err = host_last_error();

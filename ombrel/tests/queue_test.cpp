@@ -2,6 +2,7 @@
 #include "ombrel_fixture.h"
 
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -206,6 +207,161 @@ TEST_F(Messages, FoundByNameAndPrefix) {
   EXPECT_EQ(OS_Get_Pipe_Id("/root", "Pipe_0", &id, &count), OS_SUCCESS);
   EXPECT_EQ(id, p);
   EXPECT_EQ(OS_Get_Pipe_Id("/other", "Pipe_0", &id, &count), OS_ERR_NOT_FOUND);
+}
+
+// A transfer whose wait was satisfied just before its queue or pipe was
+// deleted ends with OS_ERR_DELETED, never with a fatal error.  The test
+// holds the object's mutex, which the transfer needs once its wait is
+// over, while it gives the waiter its unit and deletes the object; only
+// then does it let the waiter go on.
+struct WokenThenDeleted {
+  const char *what;
+  HOST_MUTEX *mutex;
+  HOST_SEM *sem;                      // the waiter's semaphore
+  bool waiter_first;                  // starts before the mutex is held: a pipe
+                                      // sender takes the mutex before it waits
+  std::function<UNSIGNED()> transfer; // the waiter's call
+  std::function<void()> wake;         // frees what the waiter waits for
+  std::function<UNSIGNED()> remove;
+};
+
+TEST_F(Messages, TransferWokenJustBeforeDeletionEndsDeleted) {
+  ASSERT_EQ(Start(), OS_SUCCESS);
+  auto &queues = Local_System_Config->System_Queues;
+  auto &pipes = Local_System_Config->System_Pipes;
+  OS_QUEUE to_receive, to_send;
+  OS_PIPE pipe_receive, pipe_send;
+  ASSERT_EQ(OS_Create_Queue(&to_receive, "QR", 2, 4, 0), OS_SUCCESS);
+  ASSERT_EQ(OS_Create_Queue(&to_send, "QS", 1, 4, 0), OS_SUCCESS);
+  ASSERT_EQ(OS_Create_Pipe(&pipe_receive, "PR", 64, 0), OS_SUCCESS);
+  ASSERT_EQ(OS_Create_Pipe(&pipe_send, "PS", 30, 0), OS_SUCCESS);
+  QueueMsg qm{};
+  PipeMsg pm{};
+  ASSERT_EQ(OS_Send_To_Queue(to_send, &qm, 4, 0), OS_SUCCESS);  // full
+  ASSERT_EQ(OS_Send_To_Pipe(pipe_send, &pm, 20, 0), OS_SUCCESS);  // 24 of 30
+  // A sender to the full pipe first takes the pending "room freed" unit and
+  // looks again, then waits for a new one.
+  ASSERT_EQ(host_sem_count(&pipes[pipe_send].send_sem), 1);
+
+  WokenThenDeleted cases[] = {
+      {"queue receive", &queues[to_receive].mutex, &queues[to_receive].receive_sem, false,
+       [&] {
+         QueueMsg r;
+         UNSIGNED size;
+         return OS_Receive_From_Queue(to_receive, &r, 4, &size, OS_SUSPEND);
+       },
+       [&] { ASSERT_EQ(OS_Send_To_Queue(to_receive, &qm, 4, 0), OS_SUCCESS); },
+       [&] { return OS_Delete_Queue(to_receive); }},
+      {"queue send", &queues[to_send].mutex, &queues[to_send].send_sem, false,
+       [&] {
+         QueueMsg s{};
+         return OS_Send_To_Queue(to_send, &s, 4, OS_SUSPEND);
+       },
+       [&] {
+         QueueMsg r;
+         UNSIGNED size;
+         ASSERT_EQ(OS_Receive_From_Queue(to_send, &r, 4, &size, 0), OS_SUCCESS);
+       },
+       [&] { return OS_Delete_Queue(to_send); }},
+      {"pipe receive", &pipes[pipe_receive].mutex, &pipes[pipe_receive].receive_sem, false,
+       [&] {
+         PipeMsg r;
+         UNSIGNED size;
+         return OS_Receive_From_Pipe(pipe_receive, &r, 64, &size, OS_SUSPEND);
+       },
+       [&] { ASSERT_EQ(OS_Send_To_Pipe(pipe_receive, &pm, 5, 0), OS_SUCCESS); },
+       [&] { return OS_Delete_Pipe(pipe_receive); }},
+      {"pipe send", &pipes[pipe_send].mutex, &pipes[pipe_send].send_sem, true,
+       [&] {
+         PipeMsg s{};
+         return OS_Send_To_Pipe(pipe_send, &s, 20, OS_SUSPEND);
+       },
+       [&] {
+         PipeMsg r;
+         UNSIGNED size;
+         ASSERT_EQ(OS_Receive_From_Pipe(pipe_send, &r, 64, &size, 0), OS_SUCCESS);
+       },
+       [&] { return OS_Delete_Pipe(pipe_send); }},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::atomic<UNSIGNED> got{1};
+    TaskBody waiter{[&] { got = c.transfer(); }};
+    OS_TASK t;
+    if (!c.waiter_first) {
+      ASSERT_EQ(host_wait_one(c.mutex, HOST_INFINITE, 0), HOST_WAIT_OBJECT_0);
+    }
+    ASSERT_EQ(spawn(&t, &waiter), OS_SUCCESS);
+    if (c.waiter_first) {
+      ASSERT_TRUE(eventually([&] { return host_sem_count(c.sem) == 0; }));
+      ASSERT_EQ(host_wait_one(c.mutex, HOST_INFINITE, 0), HOST_WAIT_OBJECT_0);
+    }
+    c.wake();
+    if (!c.waiter_first) {
+      ASSERT_TRUE(eventually([&] { return host_sem_count(c.sem) == 0; }));
+    }
+    EXPECT_EQ(c.remove(), OS_SUCCESS);
+    host_mutex_release(c.mutex);
+    ASSERT_TRUE(eventually([&] { return waiter.done.load(); }));
+    EXPECT_EQ(got, OS_ERR_DELETED);
+  }
+  for (auto &f : fatal_log()) ADD_FAILURE() << f.function << ": " << f.description;
+}
+
+// The same race left to the scheduler: a waiter is woken by a message and
+// the object is deleted at once, as at shutdown.  Each waiter either gets
+// its message or OS_ERR_DELETED; one that begins too late, the answer for
+// an object that does not exist.
+TEST_F(Messages, DeletionRightAfterAWakingMessage) {
+  ASSERT_EQ(Start(), OS_SUCCESS);
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+  int rounds = 0;
+  for (; rounds < 200 && std::chrono::steady_clock::now() < end; rounds++) {
+    bool use_pipe = rounds % 2 != 0;
+    OS_QUEUE q = 0;
+    OS_PIPE p = 0;
+    if (use_pipe) {
+      ASSERT_EQ(OS_Create_Pipe(&p, "P", 64, 0), OS_SUCCESS);
+    } else {
+      ASSERT_EQ(OS_Create_Queue(&q, "Q", 2, 4, 0), OS_SUCCESS);
+    }
+    std::atomic<UNSIGNED> got{1};
+    std::atomic<bool> started{false};
+    TaskBody waiter{[&] {
+      UNSIGNED size;
+      started = true;
+      if (use_pipe) {
+        PipeMsg r;
+        got = OS_Receive_From_Pipe(p, &r, 64, &size, OS_SUSPEND);
+      } else {
+        QueueMsg r;
+        got = OS_Receive_From_Queue(q, &r, 4, &size, OS_SUSPEND);
+      }
+    }};
+    OS_TASK t;
+    ASSERT_EQ(spawn(&t, &waiter), OS_SUCCESS);
+    ASSERT_TRUE(eventually([&] { return started.load(); }));
+    // Mostly the waiter is blocked by now; a late one finds the object
+    // already gone, which is an answer of its own.
+    std::this_thread::sleep_for(std::chrono::microseconds(100 * (rounds % 4)));
+    if (use_pipe) {
+      PipeMsg m{};
+      ASSERT_EQ(OS_Send_To_Pipe(p, &m, 4, 0), OS_SUCCESS);
+      ASSERT_EQ(OS_Delete_Pipe(p), OS_SUCCESS);
+    } else {
+      QueueMsg m{};
+      ASSERT_EQ(OS_Send_To_Queue(q, &m, 4, 0), OS_SUCCESS);
+      ASSERT_EQ(OS_Delete_Queue(q), OS_SUCCESS);
+    }
+    ASSERT_TRUE(eventually([&] { return waiter.done.load(); }));
+    UNSIGNED gone = use_pipe ? OS_ERR_PIPE : OS_ERR_QUEUE;
+    ASSERT_TRUE(got == OS_SUCCESS || got == OS_ERR_DELETED || got == gone)
+        << "round " << rounds << ": " << got;
+    ASSERT_TRUE(fatal_log().empty())
+        << "round " << rounds << ": " << fatal_log()[0].function << ": "
+        << fatal_log()[0].description;
+  }
+  EXPECT_GT(rounds, 20);
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+/* Host configuration of the Nucleus demo. */
+#ifndef DEMO_CONFIG_H
+#define DEMO_CONFIG_H
+
+#define HOST_APP_NAME "NUCDEMO"
+#define HOST_HEAP_SIZE 1024000
+#define HOST_MAX_PROCESSES 1
+#define HOST_MAX_TASKS 7
+#define HOST_MAX_PIPES 2
+#define HOST_MAX_QUEUES 1
+#define HOST_MAX_MUTEXES 0
+#define HOST_MAX_SEMAPHORES 2
+#define HOST_MAX_DYNAMIC_MEM_POOLS 1
+#define HOST_MAX_PARTITION_MEM_POOLS 0
+#define HOST_MAX_EVENT_GROUPS 3
+#define HOST_MAX_TIMERS 3
+#define HOST_MAX_PROTECTION_STRUCTS 0
+
+#endif

@@ -1,0 +1,18 @@
+/* Host configuration of the uC/OS-III demo. */
+#ifndef DEMO_CONFIG_H
+#define DEMO_CONFIG_H
+
+#define HOST_APP_NAME "uCOSDEMO"
+#define HOST_HEAP_SIZE 1024000
+#define HOST_MAX_PROCESSES 1
+#define HOST_MAX_TASKS 5
+#define HOST_MAX_PIPES 0
+#define HOST_MAX_QUEUES 2
+#define HOST_MAX_MUTEXES 0
+#define HOST_MAX_SEMAPHORES 3
+#define HOST_MAX_DYNAMIC_MEM_POOLS 1
+#define HOST_MAX_PARTITION_MEM_POOLS 0
+#define HOST_MAX_EVENT_GROUPS 0
+#define HOST_MAX_TIMERS 1
+
+#endif

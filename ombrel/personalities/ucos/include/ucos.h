@@ -1,0 +1,283 @@
+/*
+ * uC/OS-III kernel calls on the Ombrel layer.
+ *
+ * Each call is an X_ function; the uC/OS-III names map onto them.  Every call
+ * reports through its last argument, an OS_ERR code (OS_ERR_NONE on success).
+ * Ticks are the layer's ticks of OS_TIME_RESOLUTION milliseconds, for delays
+ * and for the time that OSTimeGet reads alike.
+ */
+#ifndef UCOS_H
+#define UCOS_H
+
+#include <stdint.h>
+
+#include "ombrel.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Processor types. */
+typedef char CPU_CHAR;
+typedef uint8_t CPU_BOOLEAN;
+typedef uint8_t CPU_INT08U;
+typedef uint16_t CPU_INT16U;
+typedef uint32_t CPU_INT32U;
+typedef uint64_t CPU_INT64U;
+typedef CPU_INT32U CPU_STK;
+typedef CPU_INT32U CPU_STK_SIZE;
+typedef CPU_INT32U CPU_TS;
+
+/* Kernel types. */
+typedef CPU_INT08U OS_PRIO;
+typedef CPU_INT16U OS_OPT;
+typedef CPU_INT32U OS_TICK;
+typedef CPU_INT16U OS_MSG_QTY;
+typedef CPU_INT08U OS_TLS_ID;
+typedef void *OS_TLS;
+
+/* Kernel objects: the layer's handles. */
+typedef OS_TASK OS_TCB;
+typedef OS_PIPE OS_Q;
+typedef OS_SEMAPHORE OS_SEM;
+typedef OS_EVENT_GROUP OS_FLAG_GRP;
+typedef OS_FIXED_MEMORY OS_MEM;
+typedef OS_TIMER OS_TMR;
+
+/* A task's entry, and the destructor of a task-local value. */
+typedef void (*OS_TASK_PTR)(void *p_arg);
+typedef void (*OS_TLS_DESTRUCT_PTR)(OS_TCB *p_tcb, OS_TLS_ID id, OS_TLS value);
+
+/* Priorities: 0 is the most urgent. */
+#define OS_PRIO_MAX 255u
+
+/* Task options. */
+#define OS_OPT_TASK_NONE     0x0000u
+#define OS_OPT_TASK_STK_CHK  0x0001u
+#define OS_OPT_TASK_STK_CLR  0x0002u
+#define OS_OPT_TASK_SAVE_FP  0x0004u
+#define OS_OPT_TASK_NO_TLS   0x0008u
+
+/* Delay options. */
+#define OS_OPT_TIME_DLY      0x0000u
+#define OS_OPT_TIME_TIMEOUT  0x0001u
+#define OS_OPT_TIME_MATCH    0x0002u
+#define OS_OPT_TIME_PERIODIC 0x0004u
+
+/* Stack sizes that a task may ask for, in bytes. */
+#define UCOS_MIN_STACK_SIZE 16384u
+#define UCOS_MAX_STACK_SIZE 0x4000000u
+
+/* Error codes.  Three codes carry a UCOS_ name because the layer uses their
+ * standard names for its own status codes. */
+typedef enum os_err {
+  OS_ERR_NONE = 0u,
+
+  OS_ERR_A = 10000u,
+  OS_ERR_ACCEPT_ISR = 10001u,
+
+  OS_ERR_B = 11000u,
+
+  OS_ERR_C = 12000u,
+  OS_ERR_CREATE_ISR = 12001u,
+
+  OS_ERR_D = 13000u,
+  OS_ERR_DEL_ISR = 13001u,
+
+  OS_ERR_E = 14000u,
+
+  OS_ERR_F = 15000u,
+  OS_ERR_FATAL_RETURN = 15001u,
+  OS_ERR_FLAG_GRP_DEPLETED = 15101u,
+  OS_ERR_FLAG_NOT_RDY = 15102u,
+  OS_ERR_FLAG_PEND_OPT = 15103u,
+  OS_ERR_FLUSH_ISR = 15104u,
+
+  OS_ERR_G = 16000u,
+
+  OS_ERR_H = 17000u,
+
+  OS_ERR_I = 18000u,
+  OS_ERR_ILLEGAL_CREATE_RUN_TIME = 18001u,
+  OS_ERR_INT_Q = 18002u,
+  OS_ERR_INT_Q_FULL = 18003u,
+  OS_ERR_INT_Q_SIZE = 18004u,
+  OS_ERR_INT_Q_STK_INVALID = 18005u,
+  OS_ERR_INT_Q_STK_SIZE_INVALID = 18006u,
+
+  OS_ERR_J = 19000u,
+
+  OS_ERR_K = 20000u,
+
+  OS_ERR_L = 21000u,
+  OS_ERR_LOCK_NESTING_OVF = 21001u,
+
+  OS_ERR_M = 22000u,
+  OS_ERR_MEM_CREATE_ISR = 22201u,
+  OS_ERR_MEM_FULL = 22202u,
+  OS_ERR_MEM_INVALID_P_ADDR = 22203u,
+  OS_ERR_MEM_INVALID_BLKS = 22204u,
+  OS_ERR_MEM_INVALID_PART = 22205u,
+  OS_ERR_MEM_INVALID_P_BLK = 22206u,
+  OS_ERR_MEM_INVALID_P_MEM = 22207u,
+  OS_ERR_MEM_INVALID_P_DATA = 22208u,
+  OS_ERR_MEM_INVALID_SIZE = 22209u,
+  OS_ERR_MEM_NO_FREE_BLKS = 22210u,
+  OS_ERR_MSG_POOL_EMPTY = 22301u,
+  OS_ERR_MSG_POOL_NULL_PTR = 22302u,
+  OS_ERR_MUTEX_NOT_OWNER = 22401u,
+  UCOS_ERR_MUTEX_OWNER = 22402u,
+  OS_ERR_MUTEX_NESTING = 22403u,
+
+  OS_ERR_N = 23000u,
+  UCOS_ERR_NAME = 23001u,
+  OS_ERR_NO_MORE_ID_AVAIL = 23002u,
+
+  OS_ERR_O = 24000u,
+  OS_ERR_OBJ_CREATED = 24001u,
+  OS_ERR_OBJ_DEL = 24002u,
+  OS_ERR_OBJ_PTR_NULL = 24003u,
+  OS_ERR_OBJ_TYPE = 24004u,
+  OS_ERR_OPT_INVALID = 24101u,
+  OS_ERR_OS_NOT_RUNNING = 24201u,
+  OS_ERR_OS_RUNNING = 24202u,
+
+  OS_ERR_P = 25000u,
+  OS_ERR_PEND_ABORT = 25001u,
+  OS_ERR_PEND_ABORT_ISR = 25002u,
+  OS_ERR_PEND_ABORT_NONE = 25003u,
+  OS_ERR_PEND_ABORT_SELF = 25004u,
+  OS_ERR_PEND_DEL = 25005u,
+  OS_ERR_PEND_ISR = 25006u,
+  OS_ERR_PEND_LOCKED = 25007u,
+  OS_ERR_PEND_WOULD_BLOCK = 25008u,
+  OS_ERR_POST_NULL_PTR = 25101u,
+  OS_ERR_POST_ISR = 25102u,
+  OS_ERR_PRIO_EXIST = 25201u,
+  OS_ERR_PRIO = 25202u,
+  OS_ERR_PRIO_INVALID = 25203u,
+  OS_ERR_PTR_INVALID = 25301u,
+
+  OS_ERR_Q = 26000u,
+  OS_ERR_Q_FULL = 26001u,
+  OS_ERR_Q_EMPTY = 26002u,
+  OS_ERR_Q_MAX = 26003u,
+  OS_ERR_Q_SIZE = 26004u,
+
+  OS_ERR_R = 27000u,
+  OS_ERR_REG_ID_INVALID = 27001u,
+  OS_ERR_ROUND_ROBIN_1 = 27002u,
+  OS_ERR_ROUND_ROBIN_DISABLED = 27003u,
+
+  OS_ERR_S = 28000u,
+  OS_ERR_SCHED_INVALID_TIME_SLICE = 28001u,
+  OS_ERR_SCHED_LOCK_ISR = 28002u,
+  OS_ERR_SCHED_LOCKED = 28003u,
+  OS_ERR_SCHED_NOT_LOCKED = 28004u,
+  OS_ERR_SCHED_UNLOCK_ISR = 28005u,
+  OS_ERR_SEM_OVF = 28101u,
+  OS_ERR_SET_ISR = 28102u,
+  OS_ERR_STAT_RESET_ISR = 28201u,
+  OS_ERR_STAT_PRIO_INVALID = 28202u,
+  OS_ERR_STAT_STK_INVALID = 28203u,
+  OS_ERR_STAT_STK_SIZE_INVALID = 28204u,
+  OS_ERR_STATE_INVALID = 28205u,
+  OS_ERR_STATUS_INVALID = 28206u,
+  OS_ERR_STK_INVALID = 28207u,
+  OS_ERR_STK_SIZE_INVALID = 28208u,
+  OS_ERR_STK_LIMIT_INVALID = 28209u,
+
+  OS_ERR_T = 29000u,
+  OS_ERR_TASK_CHANGE_PRIO_ISR = 29001u,
+  OS_ERR_TASK_CREATE_ISR = 29002u,
+  OS_ERR_TASK_DEL = 29003u,
+  OS_ERR_TASK_DEL_IDLE = 29004u,
+  OS_ERR_TASK_DEL_INVALID = 29005u,
+  OS_ERR_TASK_DEL_ISR = 29006u,
+  OS_ERR_TASK_INVALID = 29007u,
+  OS_ERR_TASK_NO_MORE_TCB = 29008u,
+  OS_ERR_TASK_NOT_DLY = 29009u,
+  OS_ERR_TASK_NOT_EXIST = 29010u,
+  OS_ERR_TASK_NOT_SUSPENDED = 29011u,
+  OS_ERR_TASK_OPT = 29012u,
+  OS_ERR_TASK_RESUME_ISR = 29013u,
+  OS_ERR_TASK_RESUME_PRIO = 29014u,
+  OS_ERR_TASK_RESUME_SELF = 29015u,
+  OS_ERR_TASK_RUNNING = 29016u,
+  OS_ERR_TASK_STK_CHK_ISR = 29017u,
+  OS_ERR_TASK_SUSPENDED = 29018u,
+  OS_ERR_TASK_SUSPEND_IDLE = 29019u,
+  OS_ERR_TASK_SUSPEND_INT_HANDLER = 29020u,
+  OS_ERR_TASK_SUSPEND_ISR = 29021u,
+  OS_ERR_TASK_SUSPEND_PRIO = 29022u,
+  OS_ERR_TASK_WAITING = 29023u,
+  OS_ERR_TCB_INVALID = 29101u,
+  OS_ERR_TLS_ID_INVALID = 29120u,
+  OS_ERR_TLS_ISR = 29121u,
+  OS_ERR_TLS_NO_MORE_AVAIL = 29122u,
+  OS_ERR_TLS_NOT_EN = 29123u,
+  OS_ERR_TLS_DESTRUCT_ASSIGNED = 29124u,
+  OS_ERR_TICK_PRIO_INVALID = 29201u,
+  OS_ERR_TICK_STK_INVALID = 29202u,
+  OS_ERR_TICK_STK_SIZE_INVALID = 29203u,
+  OS_ERR_TICK_WHEEL_SIZE = 29204u,
+  OS_ERR_TIME_DLY_ISR = 29301u,
+  OS_ERR_TIME_DLY_RESUME_ISR = 29302u,
+  OS_ERR_TIME_GET_ISR = 29303u,
+  OS_ERR_TIME_INVALID_HOURS = 29304u,
+  OS_ERR_TIME_INVALID_MINUTES = 29305u,
+  OS_ERR_TIME_INVALID_SECONDS = 29306u,
+  OS_ERR_TIME_INVALID_MILLISECONDS = 29307u,
+  OS_ERR_TIME_NOT_DLY = 29308u,
+  OS_ERR_TIME_SET_ISR = 29309u,
+  OS_ERR_TIME_ZERO_DLY = 29310u,
+  UCOS_ERR_TIMEOUT = 29401u,
+  OS_ERR_TMR_INACTIVE = 29501u,
+  OS_ERR_TMR_INVALID_DEST = 29502u,
+  OS_ERR_TMR_INVALID_DLY = 29503u,
+  OS_ERR_TMR_INVALID_PERIOD = 29504u,
+  OS_ERR_TMR_INVALID_STATE = 29505u,
+  OS_ERR_TMR_INVALID = 29506u,
+  OS_ERR_TMR_ISR = 29507u,
+  OS_ERR_TMR_NO_CALLBACK = 29508u,
+  OS_ERR_TMR_NON_AVAIL = 29509u,
+  OS_ERR_TMR_PRIO_INVALID = 29510u,
+  OS_ERR_TMR_STK_INVALID = 29511u,
+  OS_ERR_TMR_STK_SIZE_INVALID = 29512u,
+  OS_ERR_TMR_STOPPED = 29513u,
+  OS_ERR_TMR_INVALID_CALLBACK = 29514u,
+
+  OS_ERR_U = 30000u,
+
+  OS_ERR_V = 31000u,
+
+  OS_ERR_W = 32000u,
+
+  OS_ERR_X = 33000u,
+
+  OS_ERR_Y = 34000u,
+  OS_ERR_YIELD_ISR = 34001u,
+
+  OS_ERR_Z = 35000u
+} OS_ERR;
+
+void X_OSInit(OS_ERR *p_err);
+void X_OSStart(OS_ERR *p_err);
+void X_OSTaskCreate(OS_TCB *p_tcb, const CPU_CHAR *p_name, OS_TASK_PTR p_task, void *p_arg,
+                    OS_PRIO prio, CPU_STK *p_stk_base, CPU_STK_SIZE stk_limit,
+                    CPU_STK_SIZE stk_size, OS_MSG_QTY q_size, OS_TICK time_quanta, void *p_ext,
+                    OS_OPT opt, OS_ERR *p_err);
+void X_OSTimeDly(OS_TICK dly, OS_OPT opt, OS_ERR *p_err);
+OS_TICK X_OSTimeGet(OS_ERR *p_err);
+
+#define OSInit       X_OSInit
+#define OSStart      X_OSStart
+#define OSTaskCreate X_OSTaskCreate
+#define OSTimeDly    X_OSTimeDly
+#define OSTimeGet    X_OSTimeGet
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* UCOS_H */
