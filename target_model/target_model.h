@@ -1,0 +1,2 @@
+// The C target model's public interface.
+#pragma once
