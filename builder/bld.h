@@ -152,6 +152,7 @@ constexpr int BLD_MAX_RECURSION = 20000;
 // ---------------------------------------------------------------------------
 
 extern bool error_state;               // a builder error was reported
+extern bool info_read_failed;          // an information file of the closure was not read whole
 extern int32_t elab_routine_count;
 extern int32_t included_sources_count;
 extern const char *main_prio;          // argument text of the main pragma Priority, or null
@@ -208,6 +209,15 @@ void bld_error(unit_info_struct *unit, const char *source_name, const char *unit
                unit_kind_class_enum uclass, const char *format, ...) __attribute__((format(printf, 6, 7)));
 
 void get_info(unit_info_struct *unit);
+// Reads the information file of a source of the closure; false when it
+// could not be read whole. A failure is remembered for the rest of the
+// attempt, so that a later call does not take the half-read records for
+// good ones.
+bool bld_read_info(source_info_struct *source);
+// Reports an information file that could not be read (a recompilation
+// request when the source is in the current library) and marks the attempt
+// so that it makes neither table nor link, also with "-f".
+void bld_info_unreadable(unit_info_struct *unit, source_info_struct *source);
 void check_source_time_stamp(unit_info_struct *unit, source_info_struct *source);
 void do_src_deps(unit_info_struct *unit);
 void do_dep_ons(unit_info_struct *spec_unit, unit_info_struct *unit);

@@ -27,6 +27,7 @@
 // State of one attempt
 
 bool error_state = false;
+bool info_read_failed = false;
 int32_t elab_routine_count = 0;
 int32_t included_sources_count = 0;
 const char *main_prio = nullptr;
@@ -65,6 +66,8 @@ heap_struct *bld_message_heap = nullptr;
 std::deque<std::string> request_names;
 // Sources whose time stamp was checked in this attempt.
 std::unordered_set<source_info_struct *> time_checked_sources;
+// Sources whose information file failed to read in this attempt.
+std::unordered_set<source_info_struct *> unreadable_info_sources;
 bool import_warning_given = false;
 
 const char *const recompile_action = "will attempt to (re)compile";
@@ -212,6 +215,7 @@ void bld_reset_attempt() {
   }
   mr_the_current_heap = list_heap;
   error_state = false;
+  info_read_failed = false;
   elab_routine_count = 0;
   included_sources_count = 0;
   main_prio = nullptr;
@@ -233,6 +237,7 @@ void bld_reset_attempt() {
   num_elab_all_levels = 1;
   needed_libunits.first = processed_libunits.first = ready_specs.first = ready_libunits.first = nullptr;
   time_checked_sources.clear();
+  unreadable_info_sources.clear();
   import_warning_given = false;
   bld_indent = 0;
   bld_elab_reset();
@@ -332,6 +337,21 @@ void check_source_time_stamp(unit_info_struct *unit, source_info_struct *source)
   lti_set_source_time(file_time, source);
 }
 
+bool bld_read_info(source_info_struct *source) {
+  if (source == nullptr) return true;
+  if (unreadable_info_sources.count(source)) return false;
+  if (lti_read_info_file(source, true, false)) return true;
+  unreadable_info_sources.insert(source);
+  return false;
+}
+
+void bld_info_unreadable(unit_info_struct *unit, source_info_struct *source) {
+  info_read_failed = true;
+  if (unit != nullptr) bld_find_libunit(unit)->info_out_of_date = true;
+  const char *request = in_current_library(source) ? lti_source_name(source) : nullptr;
+  bld_error(unit, request, nullptr, NO_KIND, NO_CLASS, "Could not read info file for %s.", lti_source_name(source));
+}
+
 void get_info(unit_info_struct *unit) {
   bld_libunit_struct *rec = bld_find_libunit(unit);
   elab_state_enum state = lti_unit_elab_state(unit);
@@ -341,17 +361,22 @@ void get_info(unit_info_struct *unit) {
   }
   source_info_struct *source = lti_unit_source(unit);
   if (source == nullptr) return;
+  bool read = !unreadable_info_sources.count(source);
   if (state <= Hashed_No_Info || !lti_source_info_file_read(source) || !time_checked_sources.count(source)) {
-    lti_read_info_file(source, true, false);
-    if (lti_unit_elab_state(unit) >= Hashed_With_Info && !time_checked_sources.count(source))
+    read = bld_read_info(source);
+    if (read && lti_unit_elab_state(unit) >= Hashed_With_Info && !time_checked_sources.count(source))
       check_source_time_stamp(unit, source);
-    if (lti_unit_elab_state(unit) < Hashed_With_Info) rec->info_out_of_date = true;
+    if (!read || lti_unit_elab_state(unit) < Hashed_With_Info) rec->info_out_of_date = true;
     note_info_time(source);
   }
 
+  // A file that was read only in part gives records that look complete but
+  // miss what followed the fault (a dependence, an elaboration routine):
+  // it counts as not read.
   const char *message = nullptr;
   const char *name = lti_source_name(source);
-  if (lti_unit_elab_state(unit) < Hashed_With_Info || !lti_source_info_file_read(source)) {
+  bool unreadable = !read || lti_unit_elab_state(unit) < Hashed_With_Info || !lti_source_info_file_read(source);
+  if (unreadable) {
     message = "Could not read info file for %s.";
   } else if (lti_source_maxsev(source) > 2) {
     unit_info_list_struct *it;
@@ -373,6 +398,10 @@ void get_info(unit_info_struct *unit) {
       if (at != std::string::npos) text.replace(at, 2, name);
       warning_msg(nullptr, NULL_SOURCE_POSITION, nullptr, "%s", text.c_str());
     }
+    return;
+  }
+  if (unreadable) {
+    bld_info_unreadable(unit, source);
     return;
   }
   bld_error(unit, source_name_if_current(unit), nullptr, NO_KIND, NO_CLASS, message, name);
@@ -401,9 +430,12 @@ void do_src_deps(unit_info_struct *unit) {
                 own, must_recompile);
       continue;
     }
-    if (lti_source_unit_info_list(dsrc) == nullptr && !lti_source_info_file_read(dsrc)) {
-      lti_read_info_file(dsrc, true, false);
-      check_source_time_stamp(nullptr, dsrc);
+    if (lti_source_unit_info_list(dsrc) == nullptr && !lti_source_info_file_read(dsrc) &&
+        !unreadable_info_sources.count(dsrc)) {
+      if (bld_read_info(dsrc))
+        check_source_time_stamp(nullptr, dsrc);
+      else
+        bld_info_unreadable(nullptr, dsrc);
     }
     int64_t recorded = lti_alt_source_time(dep);
     int64_t registered = lti_source_time(dsrc);
@@ -545,7 +577,8 @@ void mark_libunit_as_needed(unit_info_struct *unit) {
   if (lti_unit_elab_state(unit) > Hashed_With_Info) return;
   bld_libunit_struct *rec = bld_find_libunit(unit);
   bld_count_needed(rec);
-  if (source_info_struct *source = lti_unit_source(unit)) lti_read_info_file(source, true, false);
+  // A failure is reported when the unit's information is judged (get_info).
+  if (source_info_struct *source = lti_unit_source(unit)) bld_read_info(source);
   if (lti_unit_path_kind(unit, lti_current_lib()) == IPATH) {
     lti_set_unit_elab_state(Needs_Elab_On_List, unit);
     bld_uncount(rec);
@@ -653,7 +686,7 @@ int library_build(std::vector<unit_type_struct> *requests) {
       process_and_elaborate();
     }
   }
-  if (bld_opts.build && error_state) return fail_attempt(requests);
+  if ((bld_opts.build && error_state) || info_read_failed) return fail_attempt(requests);
   if (bld_opts.force) elaborate_named_package("system.rts.post_elab_pkg");
 
   char *table = derivative_full_filename(iprl_library_build_marker, lib, Elab_Tab, list_heap);
@@ -724,7 +757,7 @@ int bld_ada_link(const char *main_name, std::vector<unit_type_struct> *requests)
       return 0;
     }
     if (source_info_struct *s = lti_unit_source(pragma_unit)) {
-      lti_read_info_file(s, true, false);
+      if (!bld_read_info(s)) bld_info_unreadable(pragma_unit, s);
       note_info_time(s);
     }
     if (priority_of(pragma_unit) != nullptr) prio_unit = pragma_unit;
@@ -761,7 +794,9 @@ int bld_ada_link(const char *main_name, std::vector<unit_type_struct> *requests)
     return fail_attempt(requests);
   }
   print_elab_list();
-  if (error_state && !bld_opts.force) {
+  // "-f" goes on after errors, but never past information that was not
+  // read: the table would miss elaboration routines.
+  if (error_state && (!bld_opts.force || info_read_failed)) {
     bld_error(unit, nullptr, nullptr, NO_KIND, NO_CLASS, "Link ended due to previous errors.");
     return fail_attempt(requests);
   }

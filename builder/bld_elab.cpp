@@ -486,7 +486,10 @@ void append_to_list(unit_info_struct *unit) {
     start_source_info_iter_over(&it, lti_lib_unitless_source_list(lib));
     for (source_info_struct *s = get_next_source_info(&it); s != nullptr; s = get_next_source_info(&it)) {
       if (lti_source_invalid(s)) continue;
-      lti_read_info_file(s, true, false);
+      if (!bld_read_info(s)) {
+        bld_info_unreadable(nullptr, s);
+        continue;
+      }
       if (lti_source_maxsev(s) > 2) continue;
       merge_source_cfg_pragmas(s, unit);
     }

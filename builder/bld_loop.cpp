@@ -63,11 +63,15 @@ int initialize_rts_identifier() {
   return 0;
 }
 
-// The words of the compiler's command: the program, resolved in the
-// installation's bin directory (a name recorded in a library file always
-// is; one given on the command line or configured may be absolute), then
-// any words the command carries.
-std::vector<std::string> compiler_command(const char *command, bool from_library) {
+// Where the compiler's command came from.
+enum command_origin { COMMAND_FROM_USER, COMMAND_FROM_LIBRARY, COMMAND_FROM_CONFIGURATION };
+
+// The words of the compiler's command: the program, then any words the
+// command carries. A name recorded in a library file always resolves in the
+// installation's bin directory; a configured one there unless it is
+// absolute; one given with "-comp" there only when it is a bare name, and
+// as given (from the working directory) when it has a directory part.
+std::vector<std::string> compiler_command(const char *command, command_origin origin) {
   string_list_struct *words = stl_new(4);
   bld_split_command(command, words);
   std::vector<std::string> result;
@@ -75,8 +79,12 @@ std::vector<std::string> compiler_command(const char *command, bool from_library
     const char *w = words->strings[i];
     if (i == 0) {
       char program[HOST_MAX_PATH];
-      const char *name = from_library ? extract_file_name(w) : w;
-      result.emplace_back(full_path_name(_bin_dir, name, program));
+      if (origin == COMMAND_FROM_USER && std::strchr(w, '/') != nullptr) {
+        result.emplace_back(w);
+      } else {
+        const char *name = origin == COMMAND_FROM_LIBRARY ? extract_file_name(w) : w;
+        result.emplace_back(full_path_name(_bin_dir, name, program));
+      }
     } else {
       result.emplace_back(w);
     }
@@ -105,16 +113,17 @@ pass_result compile_requests(const std::vector<unit_type_struct> &requests, bool
   lib_info_struct *lib = lti_current_lib();
 
   const char *command = nullptr;
-  bool from_library = false;
+  command_origin origin = COMMAND_FROM_CONFIGURATION;
   if (bld_opts.user_compiler_name->num_strings > 0) {
     command = bld_opts.user_compiler_name->strings[0];
+    origin = COMMAND_FROM_USER;
   } else if (lib != nullptr && lti_lib_qcomp_cmd(lib) != nullptr && lti_lib_qcomp_cmd(lib)[0] != '\0') {
     command = lti_lib_qcomp_cmd(lib);
-    from_library = true;
+    origin = COMMAND_FROM_LIBRARY;
   } else if (bld_opts.target_compiler_name->num_strings > 0) {
     command = bld_opts.target_compiler_name->strings[0];
   }
-  std::vector<std::string> prefix = command ? compiler_command(command, from_library) : std::vector<std::string>();
+  std::vector<std::string> prefix = command ? compiler_command(command, origin) : std::vector<std::string>();
   if (prefix.empty()) {
     information_msg(nullptr, NULL_SOURCE_POSITION, "No compiler known for recompilations.");
     return PASS_NOTHING_RAN;

@@ -388,17 +388,9 @@ int iprl_elab_func_table_backend(const char *file_name, const char *c_file, cdrv
     }
     words.emplace_back("-I.");
   }
-  std::vector<char *> argv;
-  for (std::string &w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  int status = runprocess(argv.data(), nullptr, nullptr, nullptr, fopts->verbose != 0);
-  if (!fopts->silent) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "Back end of %s %s.\n", c_file, backend_status_word(status));
-  }
-
-  // The C compiler left the object module in the current directory under
-  // the table's simple name.
+  // The C compiler leaves the object module in the current directory under
+  // the table's simple name. An object of an earlier run, there or in the
+  // library, is removed first: only this run's object may reach the link.
   std::string base = extract_file_name(file_name);
   if (lti_lib_no_suffix(lib)) {
     size_t dot = base.rfind('.');
@@ -406,15 +398,37 @@ int iprl_elab_func_table_backend(const char *file_name, const char *c_file, cdrv
   }
   std::string produced = base + host_filename_suffix[Obj_Module];
   char *object = derivative_full_filename(file_name, lib, Obj_Module, heap);
-  if (file_exists(produced.c_str())) {
-    if (!same_filename(produced.c_str(), object)) move_file(produced.c_str(), object, fopts->verbose != 0);
-  } else if (fopts->verbose) {
+  if (file_exists(produced.c_str())) remove_file(produced.c_str(), fopts->verbose != 0);
+  if (file_exists(object)) remove_file(object, fopts->verbose != 0);
+
+  std::vector<char *> argv;
+  for (std::string &w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  int status = runprocess(argv.data(), nullptr, nullptr, nullptr, fopts->verbose != 0) & 0xff;
+  if (!fopts->silent) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "Back end of %s %s.\n", c_file, backend_status_word(status));
+  }
+
+  // Any status but success (or success with warnings) is a failure, and so
+  // is a success that left no object; an object a failed run left behind is
+  // not used.
+  bool compiled = status == 0 || status == 4;
+  if (compiled && !file_exists(produced.c_str())) {
     std::fflush(stdout);
     std::fprintf(stderr, "Object module '%s' doesn't exist\n", produced.c_str());
+    compiled = false;
+    status = STATUS_FAIL & 0xff;
+  }
+  if (compiled) {
+    if (!same_filename(produced.c_str(), object)) move_file(produced.c_str(), object, fopts->verbose != 0);
+    if (!file_exists(object)) status = STATUS_FAIL & 0xff;
+  } else if (file_exists(produced.c_str())) {
+    remove_file(produced.c_str(), fopts->verbose != 0);
   }
   mr_release(heap, &mark);
   (void)copts;
-  return status & 0xff;
+  return status;
 }
 
 // ---------------------------------------------------------------------------
@@ -457,8 +471,13 @@ bool build_elab_table(const char *file_name) {
     remove_file(table_c_file.c_str(), false);
     return false;
   }
-  // A failing C compilation has been reported; the link then finds no
-  // object for the table.
-  iprl_end_elab_func_table_OL_generation(file_name, &cdrv_opts, &fdrv_opts);
+  // A table that could not be written or compiled ends the attempt: the
+  // link must not run without this table's object.
+  int status = iprl_end_elab_func_table_OL_generation(file_name, &cdrv_opts, &fdrv_opts);
+  if (status != 0 && status != 4) {
+    bld_error(nullptr, nullptr, nullptr, NO_KIND, NO_CLASS,
+              "Elaboration table %s not compiled (status %d).  Link not done.", table_c_file.c_str(), status);
+    return false;
+  }
   return true;
 }
