@@ -74,6 +74,19 @@ void handle_exts(string_list_struct *key_args, string_list_struct *) {
 
 void rego_file_name_process(const char *arg, string_list_struct *file_list) { stl_add(file_list, arg); }
 
+namespace {
+
+// The class of a "-ut" request: exactly one decimal digit from 1 to 4
+// (DECL_CLASS to RENAME_CLASS); anything else ends the run as a bad
+// command line before the library is touched.
+unit_kind_class_enum unit_class_arg(const char *number) {
+  if (number[0] < '1' || number[0] > '4' || number[1] != 0)
+    external_err(true, "Bad unit class for -ut: \"%s\" (1 declaration, 2 body, 3 subunit, 4 renaming)", number);
+  return static_cast<unit_kind_class_enum>(number[0] - '0');
+}
+
+}  // namespace
+
 void rego_process_args(int argc, char **argv) {
   if (argc < 2) rego_give_help = 1;
   string_list_struct *raw = stl_new(20);
@@ -95,6 +108,10 @@ void rego_process_args(int argc, char **argv) {
       work->cur_pos++;
     }
   }
+  // Every "-ut" class is checked now, even when files or -all make the
+  // unit requests be ignored.
+  for (int32_t i = 0; i + 2 < rego_units->num_strings; i++)
+    if (strcmp(rego_units->strings[i], "-ut") == 0) unit_class_arg(rego_units->strings[i + 2]);
 }
 
 void qreg_all() {
@@ -193,8 +210,7 @@ void qreg_main(int argc, char **argv) {
       unit->name_kind = NONE;
       unit->kind = NO_KIND;
       if (strcmp(option, "-ut") == 0) {
-        const char *number = i + 2 < rego_units->num_strings ? rego_units->strings[i + 2] : "0";
-        unit->uclass = static_cast<unit_kind_class_enum>(strtol(number, nullptr, 10));
+        unit->uclass = unit_class_arg(i + 2 < rego_units->num_strings ? rego_units->strings[i + 2] : "");
         i += 3;
       } else {
         unit->uclass = strcmp(option, "-b") == 0 ? BODY_CLASS : DECL_CLASS;
@@ -205,11 +221,14 @@ void qreg_main(int argc, char **argv) {
   }
 
   lti_close_library(lib);
+  // A library file that could not be written ("Unable to open ... for
+  // writing") keeps its modified mark: the registrations are lost.
+  bool write_failed = lti_lib_modified(lib) || lti_lib_umap_modified(lib);
 
   if (created_library && !rego_keep_lib && lf_lib_exists() && access("ADA.LIB", F_OK) == 0)
     remove_file("ADA.LIB", rego_verbose || rego_vverb);
 
-  if (bad_file_count || bad_unit_count) exit_process(STATUS_ERROR);
+  if (write_failed || bad_file_count || bad_unit_count) exit_process(STATUS_ERROR);
   reg_file_cnt_struct counts;
   rgf_reg_file_counts(&counts);
   exit_process(counts.bad_files ? STATUS_ERROR : STATUS_OK);

@@ -2,6 +2,7 @@
 #include "reg_file.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "search.h"
 #include "switches.h"
 #include "tm.h"
+#include "util.h"
 
 const suff_struct default_suffixes[DEFAULT_SUFFIX_COUNT] = {
     {".ads", 4}, {".adb", 4}, {".ada", 4}, {".spc", 4}, {".bdy", 4},
@@ -76,6 +78,75 @@ void append_sources(source_info_list_struct **list, const std::vector<source_inf
   }
 }
 
+// The name as messages show it: control characters written as escapes.
+std::string printable_name(const char *name) {
+  std::string text;
+  for (const char *p = name; *p; p++) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '\n') {
+      text += "\\n";
+    } else if (c == '\r') {
+      text += "\\r";
+    } else if (c < 0x20 || c == 0x7F) {
+      char escape[8];
+      snprintf(escape, sizeof escape, "\\x%02X", c);
+      text += escape;
+    } else {
+      text += static_cast<char>(c);
+    }
+  }
+  return text;
+}
+
+// Whether UNIT.MAP can record the name so that it reads back the same: one
+// line (no line-end character), no leading blank (the reader skips blanks
+// before a value), and no longer than a line of the file.
+bool storable_name(const char *name) {
+  if (name[0] == 0 || name[0] == ' ' || name[0] == '\t') return false;
+  if (strlen(name) > static_cast<size_t>(TF_MAX_LINE)) return false;
+  for (const char *p = name; *p; p++)
+    if (*p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') return false;
+  return true;
+}
+
+enum file_form_enum { ff_missing, ff_regular, ff_directory, ff_other };
+
+// What the name stands for, following symbolic links.
+file_form_enum file_form(const char *name) {
+  struct stat st;
+  if (stat(name, &st) != 0) return ff_missing;
+  if (S_ISREG(st.st_mode)) return ff_regular;
+  if (S_ISDIR(st.st_mode)) return ff_directory;
+  return ff_other;
+}
+
+enum refusal_enum { rf_none, rf_unstorable_name, rf_not_regular };
+
+// Why the file cannot be registered. A name that cannot be stored is
+// refused whatever it names.
+refusal_enum refusal(const char *name) {
+  if (!storable_name(name)) return rf_unstorable_name;
+  file_form_enum form = file_form(name);
+  if (form == ff_directory || form == ff_other) return rf_not_regular;
+  return rf_none;
+}
+
+// Reports the refusal as a message of the file: an error when the file
+// was asked for by name, else a warning that it is skipped.
+void report_refusal(refusal_enum why, const char *file_name, bool named) {
+  std::string shown = printable_name(file_name);
+  const char *name = stable_name(shown.c_str());
+  start_msg_recording(name);
+  const char *action = named ? nullptr : "skipping it";
+  auto report = named ? error_msg : warning_msg;
+  if (why == rf_unstorable_name) {
+    report(nullptr, NULL_SOURCE_POSITION, action, "File name \"%s\" cannot be recorded in UNIT.MAP", name);
+  } else {
+    report(nullptr, NULL_SOURCE_POSITION, action, "%s is not a regular file", name);
+  }
+  end_msg_recording();
+}
+
 void register_pushed(const char *file_name, bool invalidate) {
   push_msg_recording(file_name);
   rgf_register_file(file_name, invalidate);
@@ -101,6 +172,15 @@ const char *kind_or_class_name(const unit_type_struct *unit) {
 }  // namespace
 
 void rgf_register_file(const char *file_name, bool invalidate) {
+  if (refusal_enum why = refusal(file_name); why != rf_none) {
+    // Never opened: reading a FIFO or a device could block or never end.
+    report_refusal(why, file_name, true);
+    count.bad_files++;
+    // A registered source that is no longer a regular file goes, as one
+    // whose scan fails does.
+    if (invalidate && why == rf_not_regular) lti_del_lib_source(file_name, lti_current_lib());
+    return;
+  }
   const char *name = stable_name(file_name);
   information_msg(nullptr, NULL_SOURCE_POSITION, "Registering %s", name);
   start_msg_recording(name);
@@ -170,7 +250,16 @@ void rgf_register_unregistered(const char *dir, source_info_list_struct **old_so
   std::vector<source_info_struct *> known;
   for (const std::string &entry : names) {
     std::string file = in_dir(dir, entry.c_str());
-    if (is_directory(file.c_str())) continue;
+    file_form_enum form = file_form(file.c_str());
+    if (form == ff_directory || form == ff_missing) continue;
+    if (refusal_enum why = refusal(file.c_str()); why != rf_none) {
+      // Skipped with a warning; the directory's other sources register. A
+      // registered source that is no longer a regular file goes.
+      report_refusal(why, file.c_str(), false);
+      if (invalidate && why == rf_not_regular && lti_lib_source_info(file.c_str(), lti_current_lib()))
+        lti_del_lib_source(file.c_str(), lti_current_lib());
+      continue;
+    }
     source_info_struct *source = lti_lib_source_info(file.c_str(), lti_current_lib());
     if (source) {
       known.push_back(source);
@@ -210,7 +299,8 @@ const char *search_and_reg_in_directory(const unit_type_struct *unit, const char
   std::vector<source_info_struct *> known;
   for (int32_t i = 0; i < suffix_count_to_use; i++) {
     std::string file = in_dir(dir, (std::string(unit->name) + suffixes_to_use[i].suffix).c_str());
-    if (!file_exists(file.c_str()) || is_directory(file.c_str())) continue;
+    // Anything else is reported by the scan of the whole directory below.
+    if (file_form(file.c_str()) != ff_regular || !storable_name(file.c_str())) continue;
     if (source_info_struct *source = lti_lib_source_info(file.c_str(), lti_current_lib())) {
       known.push_back(source);
     } else {

@@ -11,6 +11,10 @@
 //
 // Syntax the scanner cannot follow is reported only while switch_emit_trace
 // is set; the scan always goes on and always reaches the end of the file.
+//
+// Recursion over nested constructs is bounded by SOURCE_NESTING_LIMIT: a
+// construct opened past it is reported as the error "nested too deeply" at
+// its first token, and the rest of the compilation unit is skipped.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +25,17 @@
 
 struct heap_struct;
 struct mark_struct;
+
+// The deepest nesting of source constructs that the structural scanner and
+// the parser follow. Each expression or operand, statement, declarative
+// item or unit, component list and access definition open at once counts
+// one level; a parenthesised expression or aggregate counts one more than
+// what it stands in, a nested unit or block one more than its enclosing
+// body. The bound holds for scans entered through scn_parse_compilation,
+// scn_parse_comp_unit and scn_parse_item (the scan-ahead): in a whole-file
+// scan the error is always reported; in a scan-ahead only while tracing,
+// and the scan-ahead ends at that token, leaving it to the parser.
+constexpr uint32_t SOURCE_NESTING_LIMIT = 1000;
 
 // ---------------------------------------------------------------------------
 // Whole-file scans and compilation units

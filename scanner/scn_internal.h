@@ -42,4 +42,63 @@ void end_name();
 // {',' identifier} and makes every ',' refer to the token after the list.
 void defining_identifier_list();
 
+// ---------------------------------------------------------------------------
+// Bounded nesting (SOURCE_NESTING_LIMIT)
+
+// Levels of nested constructs open in the current scan.
+extern uint32_t nesting_depth;
+// Whether an unwind point is open (only then is the bound enforced).
+extern int unwind_points;
+// Set while a whole-file scan runs: the error is then always reported.
+extern bool whole_file_scan;
+
+// Thrown past the bound; caught by the innermost unwind point.
+struct nested_too_deeply {};
+
+// Reports the error at the scan lookahead and throws nested_too_deeply.
+[[noreturn]] void too_deep();
+
+// One level of nesting, held by every recursive scanning routine for its
+// duration.
+struct nesting_guard {
+  nesting_guard() {
+    if (++nesting_depth > SOURCE_NESTING_LIMIT && unwind_points > 0) {
+      --nesting_depth;
+      too_deep();
+    }
+  }
+  ~nesting_guard() { --nesting_depth; }
+  nesting_guard(const nesting_guard &) = delete;
+  nesting_guard &operator=(const nesting_guard &) = delete;
+};
+
+// The scanner state that a scan abandoned past the bound leaves behind:
+// saved when the point opens, put back by restore().
+struct unwind_point {
+  uint32_t saved_depth;
+  uint32_t saved_nesting_level;
+  uint32_t saved_lev_number;
+  uint32_t saved_seq_number;
+  token_stack_struct *saved_begin_stack;
+  unwind_point();
+  ~unwind_point();
+  void restore() const;
+  unwind_point(const unwind_point &) = delete;
+  unwind_point &operator=(const unwind_point &) = delete;
+};
+
+// Runs scan under an unwind point; false when it was abandoned past the
+// bound (the state is then restored).
+template <typename F>
+bool scan_bounded(F scan) {
+  unwind_point point;
+  try {
+    scan();
+    return true;
+  } catch (const nested_too_deeply &) {
+    point.restore();
+    return false;
+  }
+}
+
 }  // namespace scn

@@ -137,6 +137,7 @@ void scn_parse_variant_part() {
 }
 
 void scn_parse_comp_list() {
+  nesting_guard level;
   for (;;) {
     switch (la_class()) {
       case IDENTIFIER:
@@ -1122,6 +1123,7 @@ void scn_parse_formal_part_opt() {
 
 // After ACCESS.
 void scn_parse_access_completion() {
+  nesting_guard level;
   switch (la_class()) {
     case ALL:
     case CONSTANT:
@@ -1258,7 +1260,8 @@ void scn_parse_entry_body() {
 
 bool scn_parse_default_item() { return false; }
 
-void scn_parse_item(prog_unit_context_enum prog_unit_ctx, const char *subunit_parent_name, bool limited_view) {
+static void scan_item(prog_unit_context_enum prog_unit_ctx, const char *subunit_parent_name, bool limited_view) {
+  nesting_guard level;
   if (fdrv_opts.retain_comments) {
     if (at(PRAGMA)) {
       scn_parse_pragma_stmt();
@@ -1267,4 +1270,14 @@ void scn_parse_item(prog_unit_context_enum prog_unit_ctx, const char *subunit_pa
     cmt_start_of_new_decl(la()->tok_source_position);
   }
   scn_parse_item_dispatch(prog_unit_ctx, subunit_parent_name, limited_view);
+}
+
+void scn_parse_item(prog_unit_context_enum prog_unit_ctx, const char *subunit_parent_name, bool limited_view) {
+  if (unwind_points == 0) {
+    // A scan-ahead: abandoned past the nesting bound, it ends at the token
+    // reached, which the parser then meets itself.
+    scan_bounded([&] { scan_item(prog_unit_ctx, subunit_parent_name, limited_view); });
+    return;
+  }
+  scan_item(prog_unit_ctx, subunit_parent_name, limited_view);
 }

@@ -135,6 +135,7 @@ void scn_parse_statement_s() {
 }
 
 bool scn_parse_statement(seq_of_stmts_info_struct *seq) {
+  nesting_guard level;
   switch (la_class()) {
     case LT_LT: {
       promote();
@@ -459,6 +460,7 @@ int scn_precedence(lexical_class_enum c, bool binary) {
 }
 
 void scn_parse_expression(int left_prec) {
+  nesting_guard level;
   if (is_unary(la_class())) {
     int own = scn_precedence(la_class(), false);
     promote();

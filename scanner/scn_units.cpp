@@ -58,6 +58,35 @@ void register_found_unit(const char *name, int kind) {
   register_unit(name, static_cast<unit_kind_enum>(kind), reg_invalid_flag, reg_unit_flag);
 }
 
+uint32_t nesting_depth = 0;
+int unwind_points = 0;
+bool whole_file_scan = false;
+
+void too_deep() {
+  if (whole_file_scan || switch_emit_trace)
+    error_msg(nullptr, la()->tok_source_position, "skipping the rest of the unit", "nested too deeply");
+  throw nested_too_deeply{};
+}
+
+unwind_point::unwind_point()
+    : saved_depth(nesting_depth),
+      saved_nesting_level(nesting_level),
+      saved_lev_number(lev_number),
+      saved_seq_number(seq_number),
+      saved_begin_stack(BEGiN_stack) {
+  unwind_points++;
+}
+
+unwind_point::~unwind_point() { unwind_points--; }
+
+void unwind_point::restore() const {
+  nesting_depth = saved_depth;
+  nesting_level = saved_nesting_level;
+  lev_number = saved_lev_number;
+  seq_number = saved_seq_number;
+  BEGiN_stack = saved_begin_stack;
+}
+
 }  // namespace scn
 
 using namespace scn;
@@ -136,7 +165,38 @@ void scn_parse_context_spec() {
   match(lc_semicolon);
 }
 
+// After a unit abandoned past the nesting bound: skips, silently, to where
+// the next compilation unit probably begins (without following the
+// structure, which is what could not be done): a context item after a ';',
+// or any token that can begin a unit after END [name] ';'; else the end of
+// the file.
+static void skip_rest_of_unit() {
+  enum { other, after_end, after_semicolon, after_end_semicolon } state = other;
+  for (;;) {
+    lexical_class_enum c = la_class();
+    if (c == lc_eof) return;
+    if (state == after_end_semicolon && begins_comp_unit(c)) return;
+    if ((state == after_semicolon || state == after_end_semicolon) &&
+        (c == WITH || c == LIMITED || c == SEPARATE || (c == PRIVATE && next_class() == WITH)))
+      return;
+    if (c == END) {
+      state = after_end;
+    } else if (c == lc_semicolon) {
+      state = state == after_end ? after_end_semicolon : after_semicolon;
+    } else if (state != after_end || (c != IDENTIFIER && c != CHAR_STRING && c != lc_period)) {
+      state = other;
+    }
+    promote();
+  }
+}
+
+static void comp_unit(bool limited_view);
+
 void scn_parse_comp_unit(bool limited_view) {
+  if (!scan_bounded([&] { comp_unit(limited_view); })) skip_rest_of_unit();
+}
+
+static void comp_unit(bool limited_view) {
   // Junk in front of the unit.
   if (!begins_comp_unit(la_class())) {
     const char *first = token_class_print_name(la_class());
@@ -181,9 +241,15 @@ void scn_parse_compilation(bool invalidate_flag, bool register_unit_flag, bool l
   }
   reg_invalid_flag = invalidate_flag;
   reg_unit_flag = register_unit_flag;
+  bool saved_whole_file_scan = whole_file_scan;
+  whole_file_scan = true;
 
-  while (at(PRAGMA)) scn_parse_pragma_stmt();
+  if (!scan_bounded([] {
+        while (at(PRAGMA)) scn_parse_pragma_stmt();
+      }))
+    skip_rest_of_unit();
   // A limited view's package symbols and incomplete types are made by the
   // symbol layer; without it a limited-view scan walks the units only.
   while (!at_eof()) scn_parse_comp_unit(limited_view);
+  whole_file_scan = saved_whole_file_scan;
 }
