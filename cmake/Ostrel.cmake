@@ -18,9 +18,9 @@ if(OSTREL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-if(OSTREL_TEST_HOOKS)
-  add_compile_definitions(OSTREL_TEST_HOOKS=1)
-endif()
+# OSTREL_TEST_HOOKS decides whether the test-only programs with fault
+# injection (testbin/qcgen-hooks, the demos' *-hooks copies) are built; it
+# never changes what is staged.
 
 # ostrel_library(name SOURCES...): one static library per subsystem folder.
 function(ostrel_library name)

@@ -1,9 +1,15 @@
 // Back-end and lister drivers.
 #include "bdrv.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "cdrv.h"
 #include "diag.h"
@@ -186,14 +192,148 @@ int lsdrv_initialize_lister(cdrv_opts_struct *copts, fdrv_opts_struct *fopts) {
   return 0;
 }
 
+// ---------------------------------------------------------------------------
+// Listing files
+//
+// A listing never costs the user a file: it is written to a temporary file
+// beside its target and renamed over the target only when the lister
+// succeeded, and a target that is one of the library's files or a source
+// is refused before anything runs.
+
+namespace {
+
+bool same_file(const struct stat &a, const char *path) {
+  struct stat b;
+  return stat(path, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool has_prefix(const char *text, const char *prefix) {
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// The library files of any library, their temporary and lock files, and
+// information files, by name: they need not exist yet to be protected.
+const char *library_file_kind(const char *path) {
+  const char *base = extract_file_name(path);
+  if (std::strcmp(base, "ADA.LIB") == 0 || std::strcmp(base, "UNIT.MAP") == 0 ||
+      has_prefix(base, "ADA.LIB.") || has_prefix(base, "UNIT.MAP."))
+    return "a library file";
+  const char *info_suffix = host_filename_suffix[Info];
+  size_t base_len = std::strlen(base), info_len = std::strlen(info_suffix);
+  if (info_len > 0 && base_len > info_len && std::strcmp(base + base_len - info_len, info_suffix) == 0)
+    return "an information file";
+  return nullptr;
+}
+
+// Why the listing may not go to `target`, or null when it may.
+const char *listing_refusal(const char *target, const char *source, lib_info_struct *lib) {
+  if (const char *kind = library_file_kind(target)) return kind;
+  struct stat st;
+  if (stat(target, &st) != 0) return nullptr;  // a new file hides nothing
+  char resolved[PATH_MAX];
+  if (realpath(target, resolved) != nullptr)
+    if (const char *kind = library_file_kind(resolved)) return kind;
+  if (S_ISDIR(st.st_mode)) return "a directory";
+
+  if (same_file(st, source)) return "the source being listed";
+  if (files)
+    for (int32_t i = 0; i < files->num_strings; i++)
+      if (files->strings[i] && same_file(st, files->strings[i])) return "a source of this compilation";
+  if (lib) {
+    const char *dir = lti_lib_path(lib);
+    char path[HOST_MAX_PATH];
+    if (same_file(st, full_path_name(dir, "ADA.LIB", path)) ||
+        same_file(st, full_path_name(dir, "UNIT.MAP", path)))
+      return "a library file";
+    if (source_info_table *table = lti_lib_source_hashtbl(lib)) {
+      source_hashtbl_iterator it;
+      lbh_start_source_hashtbl_iter_over(&it, table);
+      while (source_info_struct *registered = lbh_get_next_hashtbl_source_info(&it)) {
+        const char *name = lti_source_name(registered);
+        if (name == nullptr || name[0] == '\0') continue;
+        if (same_file(st, full_path_name(dir, name, path))) return "a registered source";
+        mark_struct mark;
+        mr_mark(lsdrv_heap, &mark);
+        const char *info = derivative_full_filename(path, lib, Info, lsdrv_heap);
+        bool is_info = info && same_file(st, info);
+        mr_release(lsdrv_heap, &mark);
+        if (is_info) return "an information file";
+      }
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// Runs one lister with its output in `listing` ("stdout" and "stderr" are
+// the driver's own streams); `what` names the lister in messages.
 static int run_lister_program(string_list_struct *argv, const char *source, const char *listing,
-                              fdrv_opts_struct *fopts) {
+                              const char *what, fdrv_opts_struct *fopts) {
   bool own_stream = strcmp(listing, stdout_name) == 0 || strcmp(listing, stderr_name) == 0;
-  if (!own_stream && file_exists(listing)) remove_file(listing, fopts->verbose);
+  if (!own_stream) {
+    if (const char *why = listing_refusal(listing, source, lti_current_lib())) {
+      external_err(false, "Listing file %s is %s; no listing written", listing, why);
+      return -1;
+    }
+  }
+  char program[HOST_MAX_PATH];
+  if (!host_find_program(argv->strings[0], program)) {
+    external_err(false, "%s program %s not found; no listing written", what,
+                 argv->strings[0] ? argv->strings[0] : "");
+    return -1;
+  }
   // Element 1 is the free slot for the source name.
   argv->strings[1] = const_cast<char *>(source);
   stl_prep(argv);
-  return runprocess(argv->strings, nullptr, listing, "w", fopts->verbose);
+  if (own_stream) return runprocess(argv->strings, nullptr, listing, "w", fopts->verbose);
+
+  // A device or a pipe is written to directly; a link keeps pointing to
+  // the file that gets the listing.
+  char target[HOST_MAX_PATH];
+  snprintf(target, sizeof target, "%s", listing);
+  struct stat st;
+  bool exists = lstat(listing, &st) == 0;
+  if (exists && S_ISLNK(st.st_mode)) {
+    char resolved[PATH_MAX];
+    if (realpath(listing, resolved) != nullptr) {
+      snprintf(target, sizeof target, "%s", resolved);
+      exists = stat(target, &st) == 0;
+    } else {
+      exists = false;  // a dangling link: the listing replaces it
+    }
+  }
+  if (exists && !S_ISREG(st.st_mode))
+    return runprocess(argv->strings, nullptr, listing, "w", fopts->verbose);
+
+  std::string temp = std::string(target) + ".tmpXXXXXX";
+  if (temp.size() >= HOST_MAX_PATH) {
+    external_err(false, "Listing file name too long: %.200s...", listing);
+    return -1;
+  }
+  int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    external_err(false, "Unable to create a listing beside %s: %s", listing, strerror(errno));
+    return -1;
+  }
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~mask));
+  close(fd);
+
+  int status = runprocess(argv->strings, nullptr, temp.c_str(), "w", fopts->verbose);
+  if ((status & 0xff) != 0 && (status & 0xff) != STATUS_WARN) {
+    unlink(temp.c_str());
+    external_err(false, "%s %s; no listing written to %s", what, bdrv_status_word(status), listing);
+    return status;
+  }
+  if (std::rename(temp.c_str(), target) != 0) {
+    int error = errno;
+    unlink(temp.c_str());
+    external_err(false, "Unable to write listing file %s: %s", listing, strerror(error));
+    return -1;
+  }
+  return status;
 }
 
 int lsdrv_lister_file(const char *source, cdrv_opts_struct *copts, fdrv_opts_struct *fopts) {
@@ -219,7 +359,7 @@ int lsdrv_lister_file(const char *source, cdrv_opts_struct *copts, fdrv_opts_str
     if (!keep && file_exists(msg_file)) remove_file(msg_file, fopts->verbose);
   } else {
     CONSISTENCY_CHECK(copts->lister_argv && copts->lister_argv->num_strings >= 2);
-    result |= run_lister_program(copts->lister_argv, name, listing, fopts);
+    result |= run_lister_program(copts->lister_argv, name, listing, "Lister", fopts);
     if (copts->print_stats) add_time(5);
   }
   if (copts->run_qxref) {
@@ -227,7 +367,7 @@ int lsdrv_lister_file(const char *source, cdrv_opts_struct *copts, fdrv_opts_str
     CONSISTENCY_CHECK(copts->qxref_argv->num_strings >= 2);
     if (main_lib) lti_write_library(main_lib);
     const char *xlisting = derivative_full_filename(name, lib, Qxref, lsdrv_heap);
-    result |= run_lister_program(copts->qxref_argv, name, xlisting, fopts);
+    result |= run_lister_program(copts->qxref_argv, name, xlisting, "Cross-reference lister", fopts);
     if (copts->print_stats) add_time(6);
   }
   mr_release(lsdrv_heap, &mark);

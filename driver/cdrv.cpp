@@ -377,6 +377,9 @@ int cdrv_main(int argc, char **argv) {
   bool help = argc < 2;
   if (!help) {
     ccmd_process_args(argc, argv);
+    // The installation root taken from the executable is an information
+    // message: shown with "-v" or "+m i".
+    host_note_default_root(fdrv_opts.verbose || (fdrv_opts.suppressed_msg & INFO_MSG) == 0);
     help = ccmd_give_help;
   }
   if (help) {

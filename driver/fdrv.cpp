@@ -71,7 +71,9 @@ static void fe_sig_handler(int sig) {
     return;
   }
   guard_active = 0;
-  fe_save_library();
+  // The library is written after the jump, on the normal stack: the
+  // writer does far more than a signal handler may (locks, temporary
+  // files, large buffers).
   fe_report_fatal(sig);
   siglongjmp(ErrorEnv, -1);
 }
@@ -243,6 +245,7 @@ int do_fe(const char *source, const char *il_name, cdrv_opts_struct *copts, fdrv
   int status;
   if (sigsetjmp(ErrorEnv, 1) != 0) {
     // Back from fe_sig_handler.
+    fe_save_library();
     fflush(stdout);
     status = STATUS_ABORT;
   } else {

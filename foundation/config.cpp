@@ -2,11 +2,14 @@
 // and the C compiler's argument vector.
 #include "config.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include <sys/stat.h>
 
 #include "diag.h"
 #include "filekind.h"
@@ -80,28 +83,70 @@ static void config_store(const char *key, size_t key_len, const char *value, siz
 
 static bool is_blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-bool config_file_read(const char *file_name) {
-  if (file_name == nullptr) return false;
-  FILE *f = std::fopen(file_name, "r");
-  if (f == nullptr) return false;
-  char piece[CONFIG_MAX_PIECE + 1];
-  while (std::fgets(piece, sizeof piece, f)) {
-    const char *p = piece;
-    while (is_blank(*p)) p++;
-    if (*p == '\0' || (p[0] == '-' && p[1] == '-')) continue;
-    const char *equals = std::strchr(p, '=');
-    if (equals == nullptr) continue;
-    const char *key_end = equals;
-    while (key_end > p && is_blank(key_end[-1])) key_end--;
-    const char *value = equals + 1;
-    while (is_blank(*value)) value++;
-    const char *value_end = value + std::strlen(value);
-    while (value_end > value && is_blank(value_end[-1])) value_end--;
-    config_store(p, key_end - p, value, value_end - value);
-  }
-  std::fclose(f);
+// One line (or a CONFIG_MAX_PIECE piece of a longer one) into the table;
+// false when it holds no entry.
+static bool config_line(const char *piece) {
+  const char *p = piece;
+  while (is_blank(*p)) p++;
+  if (*p == '\0' || (p[0] == '-' && p[1] == '-')) return false;
+  const char *equals = std::strchr(p, '=');
+  if (equals == nullptr) return false;
+  const char *key_end = equals;
+  while (key_end > p && is_blank(key_end[-1])) key_end--;
+  const char *value = equals + 1;
+  while (is_blank(*value)) value++;
+  const char *value_end = value + std::strlen(value);
+  while (value_end > value && is_blank(value_end[-1])) value_end--;
+  config_store(p, key_end - p, value, value_end - value);
   return true;
 }
+
+// A byte that no text file of keys and values holds.
+static bool is_binary_byte(int c) {
+  return c == 0 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') ||
+         c == 0x7f;
+}
+
+config_read_enum config_file_load(const char *file_name) {
+  if (file_name == nullptr) return CONFIG_CANNOT_OPEN;
+  struct stat st;
+  if (stat(file_name, &st) != 0) return CONFIG_CANNOT_OPEN;
+  // Only a regular file: a directory reads as empty and a pipe or device
+  // could block or never end.
+  if (!S_ISREG(st.st_mode)) return CONFIG_NOT_A_CONFIGURATION;
+  FILE *f = std::fopen(file_name, "r");
+  if (f == nullptr) return CONFIG_CANNOT_OPEN;
+
+  // Read and checked whole before anything is stored, so that a file that
+  // is none leaves the table empty.
+  std::string text;
+  char block[4096];
+  size_t n;
+  bool binary = false;
+  while (!binary && (n = std::fread(block, 1, sizeof block, f)) > 0) {
+    for (size_t i = 0; i < n && !binary; i++) binary = is_binary_byte(static_cast<unsigned char>(block[i]));
+    text.append(block, n);
+  }
+  bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (binary || failed) return CONFIG_NOT_A_CONFIGURATION;
+
+  int entries = 0;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    size_t line_end = end == std::string::npos ? text.size() : end + 1;
+    // A line longer than a piece continues as lines of their own.
+    for (size_t start = pos; start < line_end; start += CONFIG_MAX_PIECE) {
+      std::string piece = text.substr(start, std::min<size_t>(CONFIG_MAX_PIECE, line_end - start));
+      if (config_line(piece.c_str())) entries++;
+    }
+    pos = line_end;
+  }
+  return entries > 0 ? CONFIG_READ_OK : CONFIG_NOT_A_CONFIGURATION;
+}
+
+bool config_file_read(const char *file_name) { return config_file_load(file_name) == CONFIG_READ_OK; }
 
 // ---------------------------------------------------------------------------
 // Lookup
@@ -537,11 +582,15 @@ void ccmd_post_process() {
 
   config_file_clear();
   bool no_files = files == nullptr || files->num_strings == 0;
+  config_read_enum read = config_file_load(name);
+  // A file that is no configuration would give a message for every key;
+  // one message says what is wrong instead.
+  if (read == CONFIG_NOT_A_CONFIGURATION) external_err(true, "%s is not a site configuration file", name);
   if (no_files && cdrv_opts.minus_0) {
-    if (config_file_read(name)) initialize_c_src_gen_option_flags();
+    if (read == CONFIG_READ_OK) initialize_c_src_gen_option_flags();
     return;
   }
-  if (!config_file_read(name)) external_err(true, "Unable to open configuration file %s", name);
+  if (read != CONFIG_READ_OK) external_err(true, "Unable to open configuration file %s", name);
   initialize_c_src_gen_option_flags();
 
   // The C compiler must be named: a missing key would otherwise run a

@@ -34,7 +34,18 @@ extern const char *const config_file_default_dir;   // "SITE"
 // the character code for other characters, modulo 607.
 int config_file_hash(const char *key);
 
-// Reads the file into the table; false when it cannot be opened.
+// What reading a configuration file found.
+enum config_read_enum {
+  CONFIG_READ_OK,             // entries were read
+  CONFIG_CANNOT_OPEN,         // no such file, or no permission
+  CONFIG_NOT_A_CONFIGURATION  // a directory, device or pipe, a file that
+                              // cannot be read, a binary file (control
+                              // characters), or one without any entry
+};
+
+// Reads the file into the table.
+config_read_enum config_file_load(const char *file_name);
+// Reads the file into the table; false unless config_file_load says OK.
 bool config_file_read(const char *file_name);
 // Forgets every entry (before another configuration is read).
 void config_file_clear();
@@ -170,7 +181,8 @@ void initialize_c_src_gen_option_flags();
 // The last step of command-line processing: reads the configuration file
 // ("-config", else SITE/config in the installation root; fatal "Unable to
 // open configuration file %s" when it cannot be opened, except in a "-0"
-// run without files) and builds bdrv_opts.be_argv. A configuration without
+// run without files, and fatal "%s is not a site configuration file" for
+// a file that is none) and builds bdrv_opts.be_argv. A configuration without
 // a C compiler ("be_exec_name") is a fatal external error.
 void ccmd_post_process();
 

@@ -31,6 +31,9 @@ char _root_dir[HOST_MAX_PATH];
 char _bin_dir[HOST_MAX_PATH];
 char _lib_dir[HOST_MAX_PATH];
 char full_exec_name[HOST_MAX_PATH];
+bool host_root_from_executable = false;
+
+host_test_hooks_struct host_test_hooks = {nullptr, nullptr};
 
 const char *const stdout_name = "stdout";
 const char *const stderr_name = "stderr";
@@ -62,6 +65,7 @@ void derive_bin_and_lib() {
 void init_state(const char *program_name) {
   start_msg_recording(program_name);
   full_executable_path_name(program_name, full_exec_name);
+  host_root_from_executable = false;
   const char *env = std::getenv(dflt_root_envar);
   if (env != nullptr && env[0] != '\0') {
     copy_path(_root_dir, sizeof _root_dir, env);
@@ -72,15 +76,22 @@ void init_state(const char *program_name) {
       extract_file_path(_root_dir, parent);
       copy_path(_root_dir, sizeof _root_dir, parent);
     }
-    // Said on standard error in every case: information messages are
-    // hidden by default, and a root guessed from the executable is worth
-    // knowing about.
-    fflush(stdout);
-    fprintf(stderr, "Warning: %s %s %s\n    %s\n", dflt_root_envar, "environment variable not set,",
-            "using default based on executable:", full_exec_name);
+    host_root_from_executable = true;
   }
   root_dir = _root_dir;
   derive_bin_and_lib();
+  // An information message: shown now only when information is unhidden
+  // already; the tools call host_note_default_root once their options say.
+  if (host_root_from_executable) host_note_default_root((current_suppressed_msg() & INFO_MSG) == 0);
+}
+
+void host_note_default_root(bool shown) {
+  static bool noted = false;
+  if (!host_root_from_executable || !shown || noted) return;
+  noted = true;
+  fflush(stdout);
+  fprintf(stderr, "Warning: %s %s %s\n    %s\n", dflt_root_envar, "environment variable not set,",
+          "using default based on executable:", full_exec_name);
 }
 
 void new_root_dir(string_list_struct *dirs) {
@@ -280,21 +291,37 @@ namespace {
   child_fail("Can't execute ", argv[0], errno);
 }
 
+// A bare program name is looked for in the installation's bin directory
+// only, never in the working directory or along PATH; empty when there is
+// no bin directory.
+void program_path(const char *name, char *buffer) {
+  if (std::strchr(name, '/') != nullptr)
+    copy_path(buffer, HOST_MAX_PATH, name);
+  else if (_bin_dir[0] != '\0')
+    full_path_name(_bin_dir, name, buffer);
+  else
+    buffer[0] = '\0';
+}
+
 }  // namespace
+
+bool host_find_program(const char *name, char *buffer) {
+  if (name == nullptr || name[0] == '\0') {
+    buffer[0] = '\0';
+    return false;
+  }
+  program_path(name, buffer);
+  struct stat st;
+  return buffer[0] != '\0' && stat(buffer, &st) == 0 && S_ISREG(st.st_mode) &&
+         access(buffer, X_OK) == 0;
+}
 
 int runprocess(char **argv, const char *input_file, const char *output_file, const char *mode,
                bool verbose) {
   if (argv == nullptr || argv[0] == nullptr) return -1;
 
-  // A bare program name is looked for in the installation's bin directory
-  // only, never in the working directory or along PATH.
   char program[HOST_MAX_PATH];
-  if (std::strchr(argv[0], '/') != nullptr)
-    copy_path(program, sizeof program, argv[0]);
-  else if (_bin_dir[0] != '\0')
-    full_path_name(_bin_dir, argv[0], program);
-  else
-    program[0] = '\0';
+  program_path(argv[0], program);
 
   std::fflush(stdout);
   if (verbose) {

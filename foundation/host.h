@@ -32,8 +32,18 @@ extern char full_exec_name[HOST_MAX_PATH];  // full path of the running program
 
 // Starts message recording under the program name, finds the running
 // program and sets the installation root: $OSTREL, or else the program's
-// directory without a last component "bin" (with an information message).
+// directory without a last component "bin". A root taken from the
+// executable is announced by an information message: at once when
+// information messages are shown at that moment, else when the tool calls
+// host_note_default_root after reading its options.
 void init_state(const char *program_name);
+
+// True when the root was derived from the executable (OSTREL unset).
+extern bool host_root_from_executable;
+
+// Prints the note of a root derived from the executable, once per process,
+// when `shown` (the tool's "-v", or information messages unhidden).
+void host_note_default_root(bool shown);
 
 // "-xd": the last string of the collected option list becomes the root;
 // the bin and lib directories are derived again.
@@ -84,6 +94,11 @@ int compare_times(int64_t left, int64_t right);
 extern const char *const stdout_name;  // "stdout"
 extern const char *const stderr_name;  // "stderr"
 
+// The program a child's argv[0] names, into `buffer` (HOST_MAX_PATH
+// bytes): a name with "/" as it is, a bare name in the installation's bin
+// directory. False when no executable regular file is there.
+bool host_find_program(const char *name, char *buffer);
+
 // Runs argv[0] with the null-terminated vector argv, waits for it, and
 // returns its exit byte as a signed value (so 255 reads as -1, STATUS_FAIL).
 // A program name without "/" is looked for in the installation's bin
@@ -106,6 +121,23 @@ void fixup_argv(string_list_struct *list, const char *program_name);
 
 // Ends the process with the status as it is (-1 becomes 255).
 [[noreturn]] void exit_process(int status);
+
+// ---------------------------------------------------------------------------
+// Fault injection
+// ---------------------------------------------------------------------------
+
+// Points where the test-only programs (built into the testbin folder with
+// a hooks object) inject faults. The staged programs never set them, so no
+// input and no environment variable can make them fire there.
+struct host_test_hooks_struct {
+  // Called before the analysis of a source; may raise a signal or fail a
+  // consistency check.
+  void (*analysis_fault)(const char *source);
+  // True when the writer of the library file `path` must stop dead after
+  // half of its temporary file, as a killed tool would.
+  bool (*library_write_crash)(const char *path);
+};
+extern host_test_hooks_struct host_test_hooks;
 
 // ---------------------------------------------------------------------------
 // Phase timing

@@ -2,6 +2,7 @@
 // compiler's command-line processing.
 #include "options.h"
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "diag.h"
 #include "heap.h"
 #include "host.h"
+#include "status.h"
 #include "switches.h"
 
 // ---------------------------------------------------------------------------
@@ -41,6 +43,33 @@ static std::deque<std::string> kept_strings;
 static const char *keep_string(const char *s) {
   kept_strings.emplace_back(s ? s : "");
   return kept_strings.back().c_str();
+}
+
+// ---------------------------------------------------------------------------
+// Errors
+// ---------------------------------------------------------------------------
+
+// Where the words being parsed come from, for the messages of option
+// processing; null for the command line.
+static const char *opt_error_origin = nullptr;
+
+// A fatal external error of option processing, with where the option came
+// from when it was not the command line.
+[[noreturn]] static void opt_fatal(const char *format, ...) DIAG_PRINTF(1, 2);
+static void opt_fatal(const char *format, ...) {
+  va_list args, measure;
+  va_start(args, format);
+  va_copy(measure, args);
+  int length = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+  va_end(args);
+  if (opt_error_origin != nullptr)
+    external_err(true, "%s (%s)", text.c_str(), opt_error_origin);
+  else
+    external_err(true, "%s", text.c_str());
+  exit_process(STATUS_FAIL);
 }
 
 // ---------------------------------------------------------------------------
@@ -75,10 +104,10 @@ void opt_apply(OPTDESC *row, string_list_struct *args, string_list_struct *appen
 
   int32_t pos = args->cur_pos + 1;
   while (key_args->num_strings - 1 < scan->minargs) {
-    if (pos >= args->num_strings) external_err(true, "missing argument for option %s", name);
+    if (pos >= args->num_strings) opt_fatal("missing argument for option %s", name);
     const char *word = args->strings[pos];
     if (scan->ok_min && !scan->ok_min(word))
-      external_err(true, "illegal argument to %s option: %s", name, word);
+      opt_fatal("illegal argument to %s option: %s", name, word);
     stl_add(key_args, word);
     if (append) stl_add(append, word);
     pos++;
@@ -110,9 +139,10 @@ static int options_file_expansions = 0;
 void opt_options_file(string_list_struct *key_args, string_list_struct *args) {
   const char *file_name = key_args->num_strings > 1 ? key_args->strings[1] : "";
   if (++options_file_expansions > OPT_FILE_MAX_EXPANSIONS)
-    external_err(true, "Too many command line files (%s names itself?).", file_name);
-  FILE *f = std::fopen(file_name, "r");
-  if (f == nullptr) external_err(true, "Can't read command line file %s.", file_name);
+    opt_fatal("Too many command line files (%s names itself?).", file_name);
+  // A directory opens, and reads as an empty file: it cannot be read.
+  FILE *f = is_directory(file_name) ? nullptr : std::fopen(file_name, "r");
+  if (f == nullptr) opt_fatal("Can't read command line file %s.", file_name);
 
   std::vector<std::string> words;
   std::string word;
@@ -121,7 +151,7 @@ void opt_options_file(string_list_struct *key_args, string_list_struct *args) {
   auto add_char = [&](int c) {
     if (word.size() >= static_cast<size_t>(OPT_FILE_MAX_WORD)) {
       std::fclose(f);
-      external_err(true, "Word of more than %d characters in command line file %s.",
+      opt_fatal("Word of more than %d characters in command line file %s.",
                    OPT_FILE_MAX_WORD, file_name);
     }
     word += static_cast<char>(c);
@@ -154,7 +184,9 @@ void opt_options_file(string_list_struct *key_args, string_list_struct *args) {
     add_char(c);
   }
   if (in_word) words.push_back(word);
+  bool failed = std::ferror(f) != 0;
   std::fclose(f);
+  if (failed) opt_fatal("Can't read command line file %s.", file_name);
 
   // The words after the option and its file name follow the file's words.
   std::vector<std::string> rest;
@@ -239,10 +271,10 @@ static int32_t option_number(const string_list_struct *key_args) {
   const char *name = key_args->strings[0];
   const char *text = option_argument(key_args);
   int64_t value = 0;
-  if (text[0] == '\0') external_err(true, "illegal argument to %s option: %s", name, text);
+  if (text[0] == '\0') opt_fatal("illegal argument to %s option: %s", name, text);
   for (const char *p = text; *p; p++) {
     if (*p < '0' || *p > '9' || value > (INT32_MAX - (*p - '0')) / 10)
-      external_err(true, "illegal argument to %s option: %s", name, text);
+      opt_fatal("illegal argument to %s option: %s", name, text);
     value = value * 10 + (*p - '0');
   }
   return static_cast<int32_t>(value);
@@ -651,61 +683,56 @@ void ccmd_process_args(int argc, char **argv) {
   ccmd_pre_process();
 
   // 2. The library's default switches, unless the only argument is "-0".
-  int32_t default_end = 0;
   bool minus_0_only = argc == 2 && std::strcmp(argv[1], "-0") == 0;
   if (!minus_0_only) {
     suppress_msg(fdrv_opts.suppressed_msg);
     add_default_switches(ccmd_lib_default_switches(), process_args);
-    default_end = process_args->num_strings;
   }
-
-  // 3. The command line after them.
-  for (int i = 1; i < argc; i++) stl_add(process_args, argv[i] ? argv[i] : "");
   process_args->cur_pos = 0;
 
-  // 4. Options and source names.
-  while (process_args->cur_pos < process_args->num_strings) {
-    int32_t pos = process_args->cur_pos;
-    const char *word = process_args->strings[pos];
-    bool from_defaults = pos < default_end;
-    if (word[0] == '-' || word[0] == '+') {
-      OPTDESC *compiler_row = opt_search(qcomp_opts, word);
-      OPTDESC *frontend_row = opt_search(frontend_opts, word);
-      if (compiler_row) {
-        if (std::strcmp(word, "-of") == 0) {
-          // The file's words replace the option and its name; the default
-          // switches still ahead of them stay ahead.
-          int32_t kept = process_args->num_strings - (pos + 2);
-          opt_apply(compiler_row, process_args, nullptr);
-          int32_t file_words = process_args->num_strings - kept;
-          if (from_defaults) {
-            int32_t defaults_after = default_end - (pos + 2);
-            default_end = file_words + (defaults_after > 0 ? defaults_after : 0);
-          } else {
-            default_end = 0;
+  // 3. and 4. Options and source names: first the default switches, on
+  // their own, so that an option there never takes a word of the command
+  // line for its argument and its errors say where it came from; then the
+  // command line after them. An option file's words stand where the "-of"
+  // and its name stood.
+  for (int phase = 0; phase < 2; phase++) {
+    bool from_defaults = phase == 0;
+    if (!from_defaults)
+      for (int i = 1; i < argc; i++) stl_add(process_args, argv[i] ? argv[i] : "");
+    opt_error_origin = from_defaults ? "from the library's default switches in ADA.LIB" : nullptr;
+    while (process_args->cur_pos < process_args->num_strings) {
+      int32_t pos = process_args->cur_pos;
+      const char *word = process_args->strings[pos];
+      if (word[0] == '-' || word[0] == '+') {
+        OPTDESC *compiler_row = opt_search(qcomp_opts, word);
+        OPTDESC *frontend_row = opt_search(frontend_opts, word);
+        if (compiler_row) {
+          if (std::strcmp(word, "-of") == 0) {
+            opt_apply(compiler_row, process_args, nullptr);
+            continue;
           }
-          continue;
+          stl_add(non_files, word);
+          opt_apply(compiler_row, process_args, non_files);
+          if (frontend_row) {
+            process_args->cur_pos = pos;
+            opt_apply(frontend_row, process_args, nullptr);
+          }
+        } else if (frontend_row) {
+          stl_add(non_files, word);
+          opt_apply(frontend_row, process_args, non_files);
+        } else {
+          opt_fatal("Unknown option: %s", word);
         }
-        stl_add(non_files, word);
-        opt_apply(compiler_row, process_args, non_files);
-        if (frontend_row) {
-          process_args->cur_pos = pos;
-          opt_apply(frontend_row, process_args, nullptr);
-        }
-      } else if (frontend_row) {
-        stl_add(non_files, word);
-        opt_apply(frontend_row, process_args, non_files);
+        if (from_defaults) ccmd_default_non_files = non_files->num_strings;
+      } else if (word[0] == '=') {
+        process_args->cur_pos++;
       } else {
-        external_err(true, "Unknown option: %s", word);
+        ccmd_file_name_process(word, files);
+        process_args->cur_pos++;
       }
-      if (from_defaults) ccmd_default_non_files = non_files->num_strings;
-    } else if (word[0] == '=') {
-      process_args->cur_pos++;
-    } else {
-      ccmd_file_name_process(word, files);
-      process_args->cur_pos++;
     }
   }
+  opt_error_origin = nullptr;
 
   // 5. The recorded options line.
   cdrv_opts.info_options = stl2str(info_options);

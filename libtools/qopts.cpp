@@ -3,7 +3,9 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "heap.h"
 #include "host.h"
 #include "lf.h"
+#include "lfio.h"
 #include "lp.h"
 #include "msgrec.h"
 #include "search.h"
@@ -170,10 +173,43 @@ int32_t aopt_leading_number(const char *text, bool *all_digits) {
 // Helpers of the actions
 // ---------------------------------------------------------------------------
 
-lib_info_struct *aopt_open_library() {
+// The exclusive lock an edit holds from its reading of the library to its
+// writing.
+lf_lock_struct aopt_lock = {-1};
+
+// Opens the library of the current directory; for an edit, under its
+// exclusive lock (null when the lock cannot be had, after a message).
+lib_info_struct *aopt_open_library(bool edit = true) {
+  if (edit && aopt_lock.slot < 0 && !lf_lock_library(lti_current_directory(), true, &aopt_lock)) return nullptr;
   lib_info_struct *lib = lti_open_library(lti_current_directory());
   lti_set_current_lib(lib);
   return lib;
+}
+
+// Writes what changed; AOPT_LIBRARY when a file could not be written (the
+// reason has been given).
+int aopt_close_library(lib_info_struct *lib) { return lti_close_library(lib) ? AOPT_OK : AOPT_LIBRARY; }
+
+// Makes the listed directories that do not exist yet. A name that exists as
+// something else, or cannot be made, is reported; the directories made so
+// far are removed again and the answer is false.
+bool aopt_make_directories(const std::vector<std::string> &names) {
+  std::vector<std::string> made;
+  for (const std::string &name : names) {
+    struct stat st;
+    if (stat(name.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) continue;
+      aopt_error("qopts: Unable to create directory \"%s\": it exists and is not a directory.", name.c_str());
+    } else if (mkdir(name.c_str(), 0777) == 0) {
+      made.push_back(name);
+      continue;
+    } else {
+      aopt_error("qopts: Unable to create directory \"%s\": %s.", name.c_str(), std::strerror(errno));
+    }
+    for (auto it = made.rbegin(); it != made.rend(); ++it) (void)rmdir(it->c_str());
+    return false;
+  }
+  return true;
 }
 
 // A path or directory name made of blanks only is no name: ADA.LIB could not
@@ -311,6 +347,10 @@ bool aopt_parse_args(int argc, char **argv, aopt_parsed_state *state) {
   return false;
 }
 
+namespace {
+int aopt_edit(aopt_parsed_state &state);
+}  // namespace
+
 int aopt_main(int argc, char **argv) {
   init_state(argc > 0 && argv[0] != nullptr ? argv[0] : aopt_tool_name);
   if (argc < 2) {
@@ -336,6 +376,16 @@ int aopt_main(int argc, char **argv) {
   }
   if (state.list)
     return aopt_list(state.fnd_source, state.fnd_unit, state.verbose, state.source_name, state.unit_name);
+  int status = aopt_edit(state);
+  lf_unlock_library(&aopt_lock);
+  return status;
+}
+
+namespace {
+
+// The edits: one path or source-directory edit, one directory list, or the
+// option setters.
+int aopt_edit(aopt_parsed_state &state) {
 
   int path_actions = state.path_action + state.lpath_action + state.ipath_action + state.epath_action;
   if (path_actions > 1) {
@@ -386,10 +436,23 @@ int aopt_main(int argc, char **argv) {
   if (state.lopt_action &&
       !(aopt_value_fits("-lopts", state.linkopt) && aopt_value_fits("-unit", state.unit_name)))
     return AOPT_USAGE;
-  if (state.copt_action) aopt_copt(state.compopt, state.source_name);
-  if (state.lopt_action) aopt_lopt(state.linkopt, state.unit_name);
-  return AOPT_OK;
+  // Options are stored only for a source the library knows or a file that
+  // exists; removing them is always possible.
+  if (state.copt_action && state.source_name != nullptr && state.compopt != nullptr && state.compopt[0] != '\0') {
+    lib_info_struct *lib = aopt_open_library();
+    if (lib == nullptr) return AOPT_LIBRARY;
+    if (lti_lib_source_info(state.source_name, lib) == nullptr && !file_exists(state.source_name)) {
+      aopt_error("Requested source file \"%s\" is not registered.", state.source_name);
+      return AOPT_NOT_FOUND;
+    }
+  }
+  int status = AOPT_OK;
+  if (state.copt_action) status = aopt_copt(state.compopt, state.source_name);
+  if (state.lopt_action && status == AOPT_OK) status = aopt_lopt(state.linkopt, state.unit_name);
+  return status;
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Listing
@@ -397,17 +460,28 @@ int aopt_main(int argc, char **argv) {
 
 int aopt_list(bool list_source, bool list_unit, bool verbose, const char *source_name, const char *unit_name) {
   lib_info_struct *lib;
+  int written = AOPT_OK;
   if (lf_lib_exists()) {
-    lib = aopt_open_library();
+    lib = aopt_open_library(false);
   } else {
     // A new library: its default contents are written at once.
     lib = aopt_open_library();
-    lti_close_library(lib);
+    if (lib == nullptr) return AOPT_LIBRARY;
+    written = aopt_close_library(lib);
+    lf_unlock_library(&aopt_lock);
   }
-  if (list_source) return aopt_pr_lib_sources(source_name, lib, 1, stdout, verbose);
-  if (list_unit) return aopt_pr_lib_units(unit_name, lib, 1, stdout, verbose);
-  lp_pr_lib_info(lib, 1, stdout, verbose);
-  return AOPT_OK;
+  int status;
+  if (list_source) {
+    status = aopt_pr_lib_sources(source_name, lib, 1, stdout, verbose);
+  } else if (list_unit) {
+    status = aopt_pr_lib_units(unit_name, lib, 1, stdout, verbose);
+  } else {
+    lp_pr_lib_info(lib, 1, stdout, verbose);
+    status = AOPT_OK;
+  }
+  // What was listed may miss what could not be read.
+  if (status == AOPT_OK && (written != AOPT_OK || lti_lib_read_with_errors(lib))) status = AOPT_LIBRARY;
+  return status;
 }
 
 int aopt_pr_lib_sources(const char *source_name, lib_info_struct *lib_info, int indent_level, FILE *outfile,
@@ -464,8 +538,10 @@ int aopt_path(bool /*insert*/, bool delete_, bool delete_all, bool delete_rts, p
   if (!deletion && !aopt_value_fits(aopt_path_option(kind), path)) return AOPT_USAGE;
 
   lib_info_struct *lib = aopt_open_library();
+  if (lib == nullptr) return AOPT_LIBRARY;
   path_struct *list = lti_lib_path_list(lib);
   int32_t count = aopt_path_count(list);
+  std::string done;
 
   if (delete_) {
     if (delete_pos == 0) {
@@ -484,7 +560,7 @@ int aopt_path(bool /*insert*/, bool delete_, bool delete_all, bool delete_rts, p
       before->next_path = before->next_path->next_path;
     }
     lti_set_lib_path_list(list, lib);
-    std::printf("Path %d deleted.\n", delete_pos);
+    lf_appendf(done, "Path %d deleted.\n", delete_pos);
   } else if (delete_all) {
     aopt_error("\"%s\" not yet implemented.", "-[l]path -dall");
   } else if (delete_rts) {
@@ -494,6 +570,13 @@ int aopt_path(bool /*insert*/, bool delete_, bool delete_all, bool delete_rts, p
       aopt_error("Insert position %d is greater than last path, %d.", insert_pos, count);
       return AOPT_USAGE;
     }
+    // A path already there with the same kind would only be searched twice.
+    int32_t position = 1;
+    for (path_struct *p = list; p != nullptr; p = p->next_path, position++)
+      if (p->kind == kind && p->path != nullptr && std::strcmp(p->path, path) == 0) {
+        aopt_error("Path \"%s\" is already in the search path, as path %d; nothing is added.", path, position);
+        return AOPT_USAGE;
+      }
     auto *node = static_cast<path_struct *>(mr_alloc(aopt_heap_ptr, sizeof(path_struct)));
     node->path = aopt_heap_strdup(path);
     node->kind = kind;
@@ -508,10 +591,11 @@ int aopt_path(bool /*insert*/, bool delete_, bool delete_all, bool delete_rts, p
       after->next_path = node;
     }
     lti_set_lib_path_list(list, lib);
-    std::printf("Path \"%s\" added following path %d.\n", path, insert_pos);
+    lf_appendf(done, "Path \"%s\" added following path %d.\n", path, insert_pos);
   }
-  lti_close_library(lib);
-  return AOPT_OK;
+  int status = aopt_close_library(lib);
+  if (status == AOPT_OK) std::fputs(done.c_str(), stdout);
+  return status;
 }
 
 int aopt_sdir(bool /*insert*/, bool delete_, bool delete_all, bool delete_rts, const char *sdir, int32_t insert_pos,
@@ -528,8 +612,10 @@ int aopt_sdir(bool /*insert*/, bool delete_, bool delete_all, bool delete_rts, c
   if (!deletion && !aopt_value_fits("-sdir", sdir)) return AOPT_USAGE;
 
   lib_info_struct *lib = aopt_open_library();
+  if (lib == nullptr) return AOPT_LIBRARY;
   subdir_struct *list = lti_lib_srcsub(lib);
   int32_t count = aopt_subdir_count(list);
+  std::string done;
 
   if (delete_) {
     if (delete_pos == 0) {
@@ -548,7 +634,7 @@ int aopt_sdir(bool /*insert*/, bool delete_, bool delete_all, bool delete_rts, c
       before->next_subdir = before->next_subdir->next_subdir;
     }
     lti_set_lib_srcsub(list, lib);
-    std::printf("Source directory %d deleted.\n", delete_pos);
+    lf_appendf(done, "Source directory %d deleted.\n", delete_pos);
   } else if (delete_all) {
     aopt_error("\"%s\" not yet implemented.", "-sdir -dall");
   } else {
@@ -556,6 +642,12 @@ int aopt_sdir(bool /*insert*/, bool delete_, bool delete_all, bool delete_rts, c
       aopt_error("Insert position %d is greater than last sdir, %d.", insert_pos, count);
       return AOPT_USAGE;
     }
+    int32_t position = 1;
+    for (subdir_struct *d = list; d != nullptr; d = d->next_subdir, position++)
+      if (d->subdir != nullptr && std::strcmp(d->subdir, sdir) == 0) {
+        aopt_error("Source directory \"%s\" is already in the list, as sdir %d; nothing is added.", sdir, position);
+        return AOPT_USAGE;
+      }
     auto *node = static_cast<subdir_struct *>(mr_alloc(aopt_heap_ptr, sizeof(subdir_struct)));
     node->subdir = aopt_heap_strdup(sdir);
     if (insert_pos == 0) {
@@ -568,10 +660,11 @@ int aopt_sdir(bool /*insert*/, bool delete_, bool delete_all, bool delete_rts, c
       after->next_subdir = node;
     }
     lti_set_lib_srcsub(list, lib);
-    std::printf("Source directory \"%s\" added following sdir %d.\n", sdir, insert_pos);
+    lf_appendf(done, "Source directory \"%s\" added following sdir %d.\n", sdir, insert_pos);
   }
-  lti_close_library(lib);
-  return AOPT_OK;
+  int status = aopt_close_library(lib);
+  if (status == AOPT_OK) std::fputs(done.c_str(), stdout);
+  return status;
 }
 
 // ---------------------------------------------------------------------------
@@ -594,23 +687,22 @@ int aopt_dir(const char *dir_list, const char *dir, bool delete_) {
   }
 
   lib_info_struct *lib = aopt_open_library();
+  if (lib == nullptr) return AOPT_LIBRARY;
   if (kind == nullptr) {
-    lti_close_library(lib);
+    aopt_close_library(lib);
     aopt_error("Internal error: incorrect aopt_dir call 1.");
     return AOPT_INTERNAL;
   }
   if (delete_ || dir_list == nullptr) std::printf("Deleting %s list.\n", dir);
 
+  // A list naming a directory that cannot be made is refused: every tool
+  // that uses it would fail later.
+  if (!aopt_make_directories(names)) return AOPT_USAGE;
+
   subdir_struct *list = nullptr;
   for (const std::string &name : names) append_to_subdir_list(&list, name.c_str());
   lti_set_lib_subdir(list, lib, kind->kind);
-
-  // A directory that cannot be made is left to the tools that use it.
-  for (const std::string &name : names)
-    if (!file_exists(name.c_str())) (void)mkdir(name.c_str(), 0777);
-
-  lti_close_library(lib);
-  return AOPT_OK;
+  return aopt_close_library(lib);
 }
 
 // ---------------------------------------------------------------------------
@@ -619,20 +711,20 @@ int aopt_dir(const char *dir_list, const char *dir, bool delete_) {
 
 int aopt_copt(const char *compopt, const char *source_name) {
   lib_info_struct *lib = aopt_open_library();
+  if (lib == nullptr) return AOPT_LIBRARY;
   if (source_name != nullptr)
     lti_set_lib_source_dfltcompsw(source_name, compopt, lib);
   else
     lti_set_lib_dfltcompsw(compopt, lib);
-  lti_close_library(lib);
-  return AOPT_OK;
+  return aopt_close_library(lib);
 }
 
 int aopt_lopt(const char *linkopt, const char *unit_name) {
   lib_info_struct *lib = aopt_open_library();
+  if (lib == nullptr) return AOPT_LIBRARY;
   if (unit_name != nullptr)
     lti_set_lib_unit_dfltlinksw(unit_name, linkopt, lib);
   else
     lti_set_lib_dfltlinksw(linkopt, lib);
-  lti_close_library(lib);
-  return AOPT_OK;
+  return aopt_close_library(lib);
 }

@@ -4,7 +4,10 @@
 // replaces the directory list of one kind of derived file (creating the
 // directories); and sets the default compile and link options of the
 // library, of a source or of a unit. Every change reaches ADA.LIB by closing
-// the library; a run that fails validation writes nothing.
+// the library; a run that fails validation writes nothing. An edit holds
+// the library's exclusive lock from its reading of ADA.LIB to its writing
+// (the tool runs no child process), so that edits of two runs never lose
+// one another. A confirmation is printed only once ADA.LIB was written.
 //
 // The command line is parsed by hand into an aopt_parsed_state; one action
 // is chosen after the whole line has been read. Each action returns the
@@ -24,7 +27,8 @@ enum aopt_status_enum {
   AOPT_OK = 0,         // success, usage, and actions not yet implemented
   AOPT_USAGE = 4,      // bad usage or an impossible edit
   AOPT_NOT_FOUND = 8,  // a requested source or unit is not registered
-  AOPT_INTERNAL = 12   // an unknown directory-list kind
+  AOPT_INTERNAL = 12,  // an unknown directory-list kind
+  AOPT_LIBRARY = 16    // the library's files gave errors or could not be written
 };
 
 // The longest value the tool stores: ADA.LIB is read back line by line and a

@@ -118,16 +118,16 @@ void read_unit_section(info_reader &m) {
   source_info_struct *source = m.source;
   tf_return_enum r = m.key();
   if (!lf_good_token(r)) {
-    external_err(false, "Info file: %s: Invalid UNIT or EOF: %s", m.path, m.tok);
+    lf_read_error("Info file: %s: Invalid UNIT or EOF: %s", m.path, m.tok);
     return;
   }
   std::string name = m.tok;
   r = m.key();
   if (!lf_good_token(r) || std::strcmp(m.tok, "UKIND:") != 0)
-    external_err(false, "Info file: %s: Invalid UKIND token: %s", m.path, m.tok);
+    lf_read_error("Info file: %s: Invalid UKIND token: %s", m.path, m.tok);
   unit_kind_enum kind = NO_KIND;
   if (!m.kind_number(&kind)) {
-    external_err(false, "Info file: %s: Invalid UKIND or EOF: %s", m.path, m.val);
+    lf_read_error("Info file: %s: Invalid UKIND or EOF: %s", m.path, m.val);
     kind = NO_KIND;
   }
 
@@ -146,7 +146,7 @@ void read_unit_section(info_reader &m) {
   // cannot be read whole ends the section.
   auto next_key = [&]() {
     if (lf_good_token(m.key())) return true;
-    external_err(false, "Info file: %s: Bad token:  %s", m.path, m.tok);
+    lf_read_error("Info file: %s: Bad token:  %s", m.path, m.tok);
     unit->state = Hashed_With_Info;
     return false;
   };
@@ -166,7 +166,7 @@ void read_unit_section(info_reader &m) {
       if (lf_good_token(r))
         dep = append_to_alt_unit_info_list(&unit->depends_on, nullptr, m.val, NO_KIND, "", 0, nullptr);
       else
-        external_err(false, "Info File: %s: Bad DEP: %s", m.path, m.val);
+        lf_read_error("Info File: %s: Bad DEP: %s", m.path, m.val);
 
       // The entry's lines in their fixed order; a line that is missing
       // leaves its token for the next step.
@@ -184,41 +184,41 @@ void read_unit_section(info_reader &m) {
             }
           }
         } else {
-          external_err(false, "Info File: %s: Bad DEPKIND or EOF: %s", m.path, m.val);
+          lf_read_error("Info File: %s: Bad DEPKIND or EOF: %s", m.path, m.val);
         }
         if (!next_key()) return;
       } else {
-        external_err(false, "Info File: %s: Missing DEPKIND:", m.path);
+        lf_read_error("Info File: %s: Missing DEPKIND:", m.path);
       }
       if (std::strcmp(m.tok, "DEPSRC:") == 0) {
         if (lf_good_value(m.rest())) {
           if (dep != nullptr) lti_strdup(&dep->source_name, m.val);
         } else {
-          external_err(false, "Info File: %s: Bad DEPSRC or EOF: %s", m.path, m.val);
+          lf_read_error("Info File: %s: Bad DEPSRC or EOF: %s", m.path, m.val);
         }
         if (!next_key()) return;
       } else {
-        external_err(false, "Info File: %s: Bad DEPSRC token: %s", m.path, m.tok);
+        lf_read_error("Info File: %s: Bad DEPSRC token: %s", m.path, m.tok);
       }
       if (std::strcmp(m.tok, "DEPSRCTIME:") == 0) {
         if (lf_good_value(m.rest())) {
           if (dep != nullptr) dep->source_time = leading_time(m.val);
         } else {
-          external_err(false, "Info File: %s: Bad DEPSRCTIME or EOF: %s", m.path, m.val);
+          lf_read_error("Info File: %s: Bad DEPSRCTIME or EOF: %s", m.path, m.val);
         }
         if (!lf_good_token(m.key())) {
-          external_err(false, "Info file: %s: Bad read:  %s", m.path, m.tok);
+          lf_read_error("Info file: %s: Bad read:  %s", m.path, m.tok);
           unit->state = Hashed_With_Info;
           return;
         }
       } else {
-        external_err(false, "Info File: %s: Bad DEPSRC token: %s", m.path, m.tok);
+        lf_read_error("Info File: %s: Bad DEPSRC token: %s", m.path, m.tok);
       }
       if (std::strcmp(m.tok, "ELAB:") == 0) {
         if (m.flag_true()) {
           if (dep != nullptr) dep->elab = 1;
         } else {
-          external_err(false, "Info File: %s: Bad ELAB: %s", m.path, m.val);
+          lf_read_error("Info File: %s: Bad ELAB: %s", m.path, m.val);
         }
         if (!next_key()) return;
       }
@@ -226,7 +226,7 @@ void read_unit_section(info_reader &m) {
         if (m.flag_true()) {
           if (dep != nullptr) dep->elaball = 1;
         } else {
-          external_err(false, "Info File: %s: Bad ELABALL: %s", m.path, m.val);
+          lf_read_error("Info File: %s: Bad ELABALL: %s", m.path, m.val);
         }
         if (!next_key()) return;
       }
@@ -236,35 +236,35 @@ void read_unit_section(info_reader &m) {
       if (lf_good_token(m.token()))
         need = append_to_alt_unit_info_list(&unit->needs, nullptr, m.val, NO_KIND, "", 0, nullptr);
       else
-        external_err(false, "Info File: %s: Bad DEP: %s", m.path, m.val);
+        lf_read_error("Info File: %s: Bad DEP: %s", m.path, m.val);
       if (!next_key()) return;
       if (std::strcmp(m.tok, "NEEDKIND:") == 0) {
         unit_kind_enum need_kind;
         if (m.kind_number(&need_kind)) {
           if (need != nullptr) need->kind = need_kind;
         } else {
-          external_err(false, "Info File: %s: Bad NEEDKIND or EOF: %s", m.path, m.val);
+          lf_read_error("Info File: %s: Bad NEEDKIND or EOF: %s", m.path, m.val);
         }
       } else {
-        external_err(false, "Info File: %s: Missing NEEDKIND:", m.path);
+        lf_read_error("Info File: %s: Missing NEEDKIND:", m.path);
         hand = true;
       }
     } else if (std::strcmp(m.tok, "ELABBODY:") == 0) {
       if (m.flag_true())
         unit->elabbody = 1;
       else
-        external_err(false, "Info file: %s: Invalid ELABBODY: %s", m.path, m.val);
+        lf_read_error("Info file: %s: Invalid ELABBODY: %s", m.path, m.val);
     } else if (std::strcmp(m.tok, "PREELAB:") == 0) {
       if (m.flag_true())
         unit->preelab = 1;
       else
-        external_err(false, "Info File: %s: Bad PREELAB: %s", m.path, m.val);
+        lf_read_error("Info File: %s: Bad PREELAB: %s", m.path, m.val);
     } else if (std::strcmp(m.tok, "PURE:") == 0) {
       if (m.flag_true()) {
         unit->lib_type |= DECLARED_PURE;
         unit->preelab = 1;
       } else {
-        external_err(false, "Info File: %s: Bad PURE: %s", m.path, m.val);
+        lf_read_error("Info File: %s: Bad PURE: %s", m.path, m.val);
       }
     } else if (std::strcmp(m.tok, "FEATURES:") == 0) {
       r = m.rest();
@@ -273,13 +273,13 @@ void read_unit_section(info_reader &m) {
       if (set != nullptr)
         unit->features_used = set;
       else
-        external_err(false, "Info file: %s: Invalid FEATURES or EOF %s", m.path, m.val);
+        lf_read_error("Info file: %s: Invalid FEATURES or EOF %s", m.path, m.val);
     } else if (std::strcmp(m.tok, "MAINLINKNAME:") == 0 || std::strcmp(m.tok, "ELABLINKNAME:") == 0) {
       bool is_main = m.tok[0] == 'M';
       if (lf_good_token(m.token()))
         lti_strdup(is_main ? &unit->main_linkname : &unit->elab_linkname, m.val);
       else
-        external_err(false, is_main ? "Info File: %s: Bad MAINLINKNAME: %s" : "Info File: %s: Bad ELABLINKNAME: %s",
+        lf_read_error(is_main ? "Info File: %s: Bad MAINLINKNAME: %s" : "Info File: %s: Bad ELABLINKNAME: %s",
                      m.path, m.val);
     } else if (std::strcmp(m.tok, "PRAGMA:") == 0) {
       pragma_struct *pragma = nullptr;
@@ -290,7 +290,7 @@ void read_unit_section(info_reader &m) {
         while (*link != nullptr) link = &(*link)->next_pragma;
         *link = pragma;
       } else {
-        external_err(false, "Info File: %s: Bad PRAGMA: %s", m.path, m.val);
+        lf_read_error("Info File: %s: Bad PRAGMA: %s", m.path, m.val);
       }
       if (!next_key()) return;
       if (std::strcmp(m.tok, "PRAGARGS:") == 0) {
@@ -299,10 +299,10 @@ void read_unit_section(info_reader &m) {
         if (lf_good_value(r) || r == TF_NO_TOK) {
           if (pragma != nullptr) lti_strdup(&pragma->pragma_args, m.val);
         } else {
-          external_err(false, "Info File: %s: Bad PRAGARGS: %s", m.path, m.val);
+          lf_read_error("Info File: %s: Bad PRAGARGS: %s", m.path, m.val);
         }
       } else {
-        external_err(false, "Info File: %s: Bad PRAGARGS token: %s", m.path, m.tok);
+        lf_read_error("Info File: %s: Bad PRAGARGS token: %s", m.path, m.tok);
         hand = true;
       }
     }
@@ -321,7 +321,7 @@ void read_source_reference(info_reader &m, bool include) {
                   : append_to_alt_source_info_list(&source->depend_on_files_head, &source->depend_on_files_tail,
                                                    m.val, 0, nullptr);
   } else {
-    external_err(false, include ? "Info file: %s: Invalid SRCINCL or EOF: %s" : "Info file: %s: Invalid SRCDEP or EOF: %s",
+    lf_read_error(include ? "Info file: %s: Invalid SRCINCL or EOF: %s" : "Info file: %s: Invalid SRCDEP or EOF: %s",
                  m.path, m.val);
   }
   const char *time_key = include ? "SRCINCLTIME:" : "SRCDEPTIME:";
@@ -364,6 +364,7 @@ int64_t lf_info_file_time(source_info_struct *source) {
 bool lf_read_info_file(source_info_struct *source, heap_struct *heap, bool read_info_time, bool give_error) {
   CONSISTENCY_CHECK_TEXT(source != nullptr, "src_info != NULL");
   CONSISTENCY_CHECK_TEXT(heap != nullptr, "heap != NULL");
+  source->info_read_errors = 0;
   std::string path = existing_file(source, Info);
   FILE *f = path.empty() ? nullptr : std::fopen(path.c_str(), "r");
   if (f == nullptr) {
@@ -376,10 +377,14 @@ bool lf_read_info_file(source_info_struct *source, heap_struct *heap, bool read_
 
   info_reader m{f, path.c_str(), source, {}, {}};
   bool had_maxsev = false;
+  int64_t errors_before = lf_read_error_count();
   int c = std::fgetc(f);
-  if (c == EOF) {
+  if (c == EOF || !lf_is_regular_file(path.c_str())) {
     // Every written file has at least its SRCTIME line.
-    external_err(false, "Info file: %s: empty file", m.path);
+    if (c == EOF && lf_is_regular_file(path.c_str()))
+      lf_read_error("Info file: %s: empty file", m.path);
+    else
+      lf_read_error("Info file: %s: not a readable file", m.path);
     std::fclose(f);
     return false;
   }
@@ -388,12 +393,12 @@ bool lf_read_info_file(source_info_struct *source, heap_struct *heap, bool read_
     tf_return_enum r = m.key();
     if (r == TF_EOF) break;
     if (r == TF_TRUNCATED) {
-      external_err(false, "Source Info file %s: Illegal token: %s", m.path, m.tok);
+      lf_read_error("Source Info file %s: Illegal token: %s", m.path, m.tok);
       continue;
     }
     if (std::strcmp(m.tok, "SOURCE:") == 0) {
       if (!lf_good_value(m.rest())) {
-        external_err(false, "Info file: %s: Invalid SOURCE: %s", m.path, m.val);
+        lf_read_error("Info file: %s: Invalid SOURCE: %s", m.path, m.val);
         continue;
       }
       const char *have = source->source_name;
@@ -415,18 +420,18 @@ bool lf_read_info_file(source_info_struct *source, heap_struct *heap, bool read_
       if (m.number64(&t))
         source->source_time = t;
       else
-        external_err(false, "Info file: %s: Invalid SRCTIME: %s", m.path, m.val);
+        lf_read_error("Info file: %s: Invalid SRCTIME: %s", m.path, m.val);
     } else if (std::strcmp(m.tok, "COMPVER:") == 0) {
       if (lf_good_value(m.rest()))
         lti_strdup(&source->compiler_version, m.val);
       else
-        external_err(false, "Info file: %s: Invalid COMPVER or EOF %s", m.path, m.val);
+        lf_read_error("Info file: %s: Invalid COMPVER or EOF %s", m.path, m.val);
     } else if (std::strcmp(m.tok, "COMPSW:") == 0) {
       r = m.rest();
       if (lf_good_value(r))
         lti_strdup(&source->actual_comp_options, m.val);
       else if (r != TF_NO_TOK)
-        external_err(false, "Info file: %s: Invalid COMPSW or EOF %s", m.path, m.val);
+        lf_read_error("Info file: %s: Invalid COMPSW or EOF %s", m.path, m.val);
     } else if (std::strcmp(m.tok, "QPOL:") == 0) {
       r = m.rest();
       if (r == TF_NO_TOK) continue;
@@ -435,7 +440,7 @@ bool lf_read_info_file(source_info_struct *source, heap_struct *heap, bool read_
       else if (lf_good_value(r) && std::strcmp(m.val, "PRIORITY") == 0)
         source->pragma_queuing_policy = QUEUING_POLICY_PRIORITY;
       else
-        external_err(false, "Info file: %s: Invalid QPOL or EOF %s", m.path, m.val);
+        lf_read_error("Info file: %s: Invalid QPOL or EOF %s", m.path, m.val);
     } else if (std::strcmp(m.tok, "RESTRICT:") == 0) {
       r = m.rest();
       if (r == TF_NO_TOK) continue;
@@ -443,14 +448,14 @@ bool lf_read_info_file(source_info_struct *source, heap_struct *heap, bool read_
       if (set != nullptr)
         source->restrictions = set;
       else
-        external_err(false, "Info file: %s: Invalid RESTRICT or EOF %s", m.path, m.val);
+        lf_read_error("Info file: %s: Invalid RESTRICT or EOF %s", m.path, m.val);
     } else if (std::strcmp(m.tok, "CFGPRAG:") == 0) {
       pragma_struct *pragma = nullptr;
       if (lf_good_token(m.token())) {
         pragma = lti_new_pragma(m.val, "");
         lti_add_source_cfg_pragma(pragma, source);
       } else {
-        external_err(false, "Info File: %s: Bad CFGPRAG: %s", m.path, m.val);
+        lf_read_error("Info File: %s: Bad CFGPRAG: %s", m.path, m.val);
       }
       r = m.key();
       if (lf_good_token(r) && std::strcmp(m.tok, "CFGPRAGARGS:") == 0) {
@@ -459,17 +464,17 @@ bool lf_read_info_file(source_info_struct *source, heap_struct *heap, bool read_
         if (lf_good_value(r) || r == TF_NO_TOK) {
           if (pragma != nullptr) lti_strdup(&pragma->pragma_args, m.val);
         } else {
-          external_err(false, "Info File: %s: Bad CFGPRAGARGS: %s", m.path, m.val);
+          lf_read_error("Info File: %s: Bad CFGPRAGARGS: %s", m.path, m.val);
         }
       } else {
-        external_err(false, "Info File: %s: Bad CFGPRAGARGS: %s", m.path, m.tok);
+        lf_read_error("Info File: %s: Bad CFGPRAGARGS: %s", m.path, m.tok);
       }
     } else if (std::strcmp(m.tok, "MAXSEV:") == 0) {
       int32_t sev;
       if (lf_good_value(m.rest()) && lf_parse_int32(m.val, &sev))
         source->maxsev = sev;
       else
-        external_err(false, "Info file: %s: Invalid MAXSEV or EOF %s", m.path, m.val);
+        lf_read_error("Info file: %s: Invalid MAXSEV or EOF %s", m.path, m.val);
       had_maxsev = true;
     } else if (std::strcmp(m.tok, "SRCDEP:") == 0) {
       read_source_reference(m, false);
@@ -478,23 +483,27 @@ bool lf_read_info_file(source_info_struct *source, heap_struct *heap, bool read_
     } else if (std::strcmp(m.tok, "UNIT:") == 0) {
       read_unit_section(m);
     } else {
-      external_err(false, "Source Info file %s: Illegal token: %s", m.path, m.tok);
+      lf_read_error("Source Info file %s: Illegal token: %s", m.path, m.tok);
     }
   }
   if (!had_maxsev) source->maxsev = 0;
+  if (std::ferror(f)) lf_read_error("Info file: %s: read error", m.path);
+  // A file read with errors is marked read, so that it is not read (and
+  // reported) again, but it is neither trusted nor written back.
+  source->info_read_errors = static_cast<int32_t>(lf_read_error_count() - errors_before);
   source->info_file_read = 1;
   source->source_modified = 0;
   std::fclose(f);
-  return true;
+  return source->info_read_errors == 0;
 }
 
 // ---------------------------------------------------------------------------
 // Writing
 // ---------------------------------------------------------------------------
 
-void lf_write_info_file(source_info_struct *source) {
+bool lf_write_info_file(source_info_struct *source) {
   CONSISTENCY_CHECK_TEXT(source != nullptr, "src_info != NULL");
-  if (!source->source_modified) return;
+  if (!source->source_modified) return true;
   std::string text;
   auto time_line = [&](const char *key, int64_t t) {
     lf_appendf(text, "%s %lld    %s", key, static_cast<long long>(t), lf_time_text(t).c_str());
@@ -564,9 +573,21 @@ void lf_write_info_file(source_info_struct *source) {
   }
 
   std::string path = joined(lib_path_of(source), derived_name(source, Info).c_str());
-  if (!lf_write_file_atomically(path.c_str(), text)) {
+  // What was read with errors is not written back: the record misses what
+  // followed the fault. (A compilation makes a new record.)
+  if (source->info_read_errors != 0) {
+    external_err(false, "Info file %s was read with errors; it is left as it was.", path.c_str());
+    return false;
+  }
+  lf_write_status status = lf_replace_file(path.c_str(), text);
+  if (status == LF_WRITE_READ_ONLY) {
+    external_err(false, "Info file %s is read-only; it is left as it was.", path.c_str());
+    return false;
+  }
+  if (status != LF_WRITE_DONE) {
     external_err(false, "Unable to open Info file for writing: %s\n", path.c_str());
-    return;
+    return false;
   }
   source->source_modified = 0;
+  return true;
 }

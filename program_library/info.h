@@ -11,10 +11,14 @@
 struct heap_struct;
 
 // Reads the source's existing information file into its record; false when
-// there is none, it cannot be opened or it belongs to another source.
+// there is none, it cannot be opened, it belongs to another source, or it
+// gave errors (counted in info_read_errors; such a file is still marked
+// read, so that it is not read and reported again).
 bool lf_read_info_file(source_info_struct *source, heap_struct *heap, bool read_info_time, bool give_error);
-// Writes the file when source_modified is set.
-void lf_write_info_file(source_info_struct *source);
+// Writes the file when source_modified is set; false when it was not
+// written (the flag then stays set): a record read from a file with errors,
+// a read-only target, or a failed replacement.
+bool lf_write_info_file(source_info_struct *source);
 
 // Full path of the existing information file (on the library heap), or null.
 char *lti_source_existing_info_file(source_info_struct *source);

@@ -45,8 +45,9 @@ void lci_set_current_source(source_info_struct *src) {
 
 void lci_set_current_source_null() { lci_set_current_source(nullptr); }
 
-void lci_write_info_file(source_info_struct *src) {
-  if (src && main_lib && src->lib_info == main_lib) lti_write_info_file(src);
+bool lci_write_info_file(source_info_struct *src) {
+  if (src && main_lib && src->lib_info == main_lib) return lti_write_info_file(src);
+  return true;
 }
 
 void lci_start_source(const char *source_name, const char *comp_options) {

@@ -18,7 +18,7 @@ void lci_set_library(lib_info_struct *lib);
 void lci_close_library();
 void lci_set_current_source(source_info_struct *src);
 void lci_set_current_source_null();
-void lci_write_info_file(source_info_struct *src);
+bool lci_write_info_file(source_info_struct *src);
 
 void lci_start_source(const char *source_name, const char *comp_options);
 int lci_finish_source(int max_severity);

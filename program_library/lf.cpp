@@ -2,6 +2,7 @@
 #include "lf.h"
 
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "diag.h"
@@ -85,7 +86,7 @@ void read_library_text(lib_info_struct *lib, FILE *f, const char *path, heap_str
     tf_return_enum r = get_nw_token(key, f);
     if (r == TF_EOF) break;
     if (r == TF_TRUNCATED) {
-      external_err(false, "Library file: %s: Illegal token: %s", path, key);
+      lf_read_error("Library file: %s: Illegal token: %s", path, key);
       continue;
     }
 
@@ -96,7 +97,7 @@ void read_library_text(lib_info_struct *lib, FILE *f, const char *path, heap_str
       if (lf_good_value(get_restof_line(value, f)))
         lib->*c.field = heap_copy(heap, value);
       else
-        external_err(false, "Library file: %s: Bad %s: %s", path, c.name, value);
+        lf_read_error("Library file: %s: Bad %s: %s", path, c.name, value);
     }
     if (handled) continue;
 
@@ -104,7 +105,7 @@ void read_library_text(lib_info_struct *lib, FILE *f, const char *path, heap_str
       if (std::strcmp(key, s.key) != 0) continue;
       handled = true;
       if (!lf_good_value(get_restof_line(value, f)))
-        external_err(false, "Library file: %s: Invalid %s: %s", path, value, value);
+        lf_read_error("Library file: %s: Invalid %s: %s", path, value, value);
       split_into(&lib->file_subdirs[s.kind], value);
       if (s.kind == Qxref_HTML) lib->file_subdirs[Qxref_HTML_Outline] = lib->file_subdirs[Qxref_HTML];
     }
@@ -115,54 +116,56 @@ void read_library_text(lib_info_struct *lib, FILE *f, const char *path, heap_str
       if (lf_good_value(get_restof_line(value, f)) && lf_parse_int32(value, &release))
         lib->last_release = release;
       else
-        external_err(false, "Library file: %s Bad RELEASE: %s", path, value);
+        lf_read_error("Library file: %s Bad RELEASE: %s", path, value);
     } else if (std::strcmp(key, "SRCEXT:") == 0 || std::strcmp(key, "OBJEXT:") == 0 ||
                std::strcmp(key, "INFEXT:") == 0) {
-      // The words that follow are read as keys.
+      // The words that follow are read as keys. The writer never writes
+      // these keys, so a file that holds one is not written back.
       information_msg(nullptr, NULL_SOURCE_POSITION, "%s, line %d, %s not yet supported\n", "lf", __LINE__, key);
+      lib->lib_unsupported = 1;
     } else if (std::strcmp(key, "NOSUFFIX:") == 0) {
       r = get_nw_token(value, f);
       if (lf_good_token(r) && std::strcmp(value, "True") == 0)
         lib->no_suffix = 1;
       else
-        external_err(false, "Library File: %s: Bad NOSUFFIX: %s", path, value);
+        lf_read_error("Library File: %s: Bad NOSUFFIX: %s", path, value);
     } else if (std::strcmp(key, "SRCDIRS") == 0) {
       for (;;) {
         r = get_nw_token(key, f);
         if (r == TF_EOF) {
-          external_err(false, "Library file: %s: Missing END of SRCDIRS", path);
+          lf_read_error("Library file: %s: Missing END of SRCDIRS", path);
           break;
         }
         if (r == TF_TRUNCATED) {
-          external_err(false, "Library file: %s: Invalid %s: %s", path, key, key);
+          lf_read_error("Library file: %s: Invalid %s: %s", path, key, key);
           continue;
         }
         if (std::strcmp(key, "END") == 0) break;
         if (std::strcmp(key, "NAME:") != 0) {
-          external_err(false, "Library file: %s: Invalid %s: %s", path, key, key);
+          lf_read_error("Library file: %s: Invalid %s: %s", path, key, key);
           continue;
         }
         if (lf_good_value(get_restof_line(value, f)))
           append_to_subdir_list(&lib->source_subdirs, value);
         else
-          external_err(false, "Library file: %s: Invalid %s: %s", path, value, value);
+          lf_read_error("Library file: %s: Invalid %s: %s", path, value, value);
       }
     } else if (std::strcmp(key, "LIBDFLTCOMPSW:") == 0) {
       if (lf_good_value(get_restof_line(value, f)))
         lib->comp_options = heap_copy(heap, value);
       else
-        external_err(false, "Library file: %s: Bad LIBDFLTCOMPSW: %s\n", path, value);
+        lf_read_error("Library file: %s: Bad LIBDFLTCOMPSW: %s\n", path, value);
     } else if (std::strcmp(key, "LIBDFLTLINKSW:") == 0) {
       if (lf_good_value(get_restof_line(value, f)))
         lib->link_options = heap_copy(heap, value);
       else
-        external_err(false, "Library file: %s: Bad LIBDFLTLINKSW: %s", path, value);
+        lf_read_error("Library file: %s: Bad LIBDFLTLINKSW: %s", path, value);
     } else if (std::strcmp(key, "PATH") == 0) {
       saw_path = true;
       for (;;) {
         r = get_nw_token(key, f);
         if (r == TF_EOF) {
-          external_err(false, "Library file: %s: Missing ENDPATH", path);
+          lf_read_error("Library file: %s: Missing ENDPATH", path);
           break;
         }
         if (r != TF_TRUNCATED && std::strcmp(key, "ENDPATH") == 0) break;
@@ -171,13 +174,13 @@ void read_library_text(lib_info_struct *lib, FILE *f, const char *path, heap_str
           for (const path_key &p : path_keys)
             if (std::strcmp(key, p.key) == 0) entry = &p;
         if (entry == nullptr) {
-          external_err(false, "Library file: %s: Invalid PATH: %s", path, key);
+          lf_read_error("Library file: %s: Invalid PATH: %s", path, key);
           continue;
         }
         if (lf_good_value(get_restof_line(value, f)))
           append_to_path_list(&lib->search_path, value, entry->kind);
         else
-          external_err(false, entry->message, path, value);
+          lf_read_error(entry->message, path, value);
       }
     } else if (std::strcmp(key, "SOURCE:") == 0 || std::strcmp(key, "UNIT:") == 0) {
       bool is_source = key[0] == 'S';
@@ -196,7 +199,7 @@ void read_library_text(lib_info_struct *lib, FILE *f, const char *path, heap_str
           switches = &e->switches;
         }
       } else {
-        external_err(false, is_source ? "Library file: %s: Invalid SOURCE: %s" : "Library File: %s: Invalid UNIT: %s",
+        lf_read_error(is_source ? "Library file: %s: Invalid SOURCE: %s" : "Library File: %s: Invalid UNIT: %s",
                      path, value);
       }
       r = get_nw_token(key, f);
@@ -213,11 +216,23 @@ void read_library_text(lib_info_struct *lib, FILE *f, const char *path, heap_str
                      path, value);
       }
     } else {
-      external_err(false, "Library file: %s: Illegal token: %s", path, key);
+      lf_read_error("Library file: %s: Illegal token: %s", path, key);
     }
   }
   if (!saw_path) lib->is_rts_lib = 1;
 }
+
+// What the writer remembers of a library's ADA.LIB as this process last
+// read or wrote it: whether it existed, its bytes, and the text the writer
+// would have made of the settings then.
+struct read_file_state {
+  bool existed;
+  std::string raw;
+  std::string settings;
+};
+std::map<const lib_info_struct *, read_file_state> read_files;
+
+std::string library_text(lib_info_struct *lib);
 
 FILE *open_site_file(const char *name, std::string &full) {
   std::string site = joined(root_dir != nullptr ? root_dir : "", "SITE");
@@ -239,19 +254,34 @@ bool lf_file_exists_at_path(const char *file, const char *directory) {
   return file_exists(joined(directory, file).c_str());
 }
 
-void lf_read_library_file(lib_info_struct *lib, heap_struct *heap) {
+bool lf_read_library_file(lib_info_struct *lib, heap_struct *heap) {
   CONSISTENCY_CHECK_TEXT(lib != nullptr, "lib != NULL");
   CONSISTENCY_CHECK_TEXT(lf_lib_exists_at_path(lib->path), "lf_lib_exists_at_path(lib_info->path)");
   CONSISTENCY_CHECK_TEXT(heap != nullptr, "heap != NULL");
   std::string path = joined(lib->path, "ADA.LIB");
-  FILE *f = std::fopen(path.c_str(), "r");
+  lib->lib_read_errors = 0;
+  lib->lib_unsupported = 0;
+  read_file_state state{true, "", ""};
+  bool exists;
+  // A directory or device of that name is no library file; it is reported
+  // as unreadable and never replaced.
+  FILE *f = nullptr;
+  if (lf_read_whole_file(path.c_str(), &state.raw, &exists)) f = std::fopen(path.c_str(), "r");
   if (f == nullptr) {
-    external_err(false, "Unable to open Library file for reading: %s", path.c_str());
-    return;
+    lf_read_error("Unable to open Library file for reading: %s", path.c_str());
+    lib->lib_read_errors = 1;
+    read_files.erase(lib);
+    return false;
   }
+  int64_t before = lf_read_error_count();
   read_library_text(lib, f, path.c_str(), heap);
+  if (std::ferror(f)) lf_read_error("Library file: %s: read error", path.c_str());
   std::fclose(f);
+  lib->lib_read_errors = static_cast<int32_t>(lf_read_error_count() - before);
   lib->lib_modified = 0;
+  state.settings = library_text(lib);
+  read_files[lib] = state;
+  return lib->lib_read_errors == 0;
 }
 
 std::string lf_subdir_line(subdir_struct *list) {
@@ -263,9 +293,10 @@ std::string lf_subdir_line(subdir_struct *list) {
   return line;
 }
 
-void lf_write_library_file(lib_info_struct *lib) {
-  CONSISTENCY_CHECK_TEXT(lib != nullptr, "lib != NULL");
-  if (!lib->lib_modified) return;
+namespace {
+
+// The text the writer makes of the library's settings.
+std::string library_text(lib_info_struct *lib) {
   std::string text;
   auto put = [&](const char *key, const char *value) {
     // An empty value could not be read back; it is not written.
@@ -308,14 +339,73 @@ void lf_write_library_file(lib_info_struct *lib) {
   for (unit_linksw_struct *e = lib->unit_dflt_linksw; e != nullptr; e = e->next_unit_linksw)
     if (e->name != nullptr && e->name[0] != '\0' && e->switches != nullptr && e->switches[0] != '\0')
       lf_appendf(text, "UNIT: %s\n  DFLTLINKSW: %s\n", lf_one_line(e->name).c_str(), lf_one_line(e->switches).c_str());
-
-  std::string path = joined(lib->path, "ADA.LIB");
-  if (!lf_write_file_atomically(path.c_str(), text)) {
-    external_err(false, "Unable to open Library file for writing: %s\n", path.c_str());
-    return;
-  }
-  lib->lib_modified = 0;
+  return text;
 }
+
+}  // namespace
+
+bool lf_write_library_file(lib_info_struct *lib) {
+  CONSISTENCY_CHECK_TEXT(lib != nullptr, "lib != NULL");
+  if (!lib->lib_modified) return true;
+  std::string path = joined(lib->path, "ADA.LIB");
+  // Before anything else: a target that cannot take the file.
+  if (file_exists(path.c_str()) && !lf_is_regular_file(path.c_str())) {
+    external_err(false, "Unable to open Library file for writing: %s\n", path.c_str());
+    return false;
+  }
+  if (lib->lib_read_errors != 0) {
+    external_err(false, "Library file %s was read with errors; it is left as it was.", path.c_str());
+    return false;
+  }
+  if (lib->lib_unsupported) {
+    external_err(false, "Library file %s holds keys that cannot be written back; it is left as it was.",
+                 path.c_str());
+    return false;
+  }
+
+  lf_lock_struct lock;
+  if (!lf_lock_library(lib->path, true, &lock)) {
+    external_err(false, "Unable to open Library file for writing: %s\n", path.c_str());
+    return false;
+  }
+  std::string text = library_text(lib);
+  // Another program may have written the file since this one read it (or
+  // made the library since this one took the defaults).
+  auto known = read_files.find(lib);
+  std::string now;
+  bool now_exists;
+  bool readable = lf_read_whole_file(path.c_str(), &now, &now_exists);
+  bool changed = !readable || (known == read_files.end() ? now_exists
+                                                          : now_exists != known->second.existed ||
+                                                                (now_exists && now != known->second.raw));
+  if (changed) {
+    bool ours_changed = known == read_files.end() || text != known->second.settings;
+    lf_unlock_library(&lock);
+    if (!ours_changed && readable) {
+      // Nothing of this process's is lost: the other program's file stands.
+      lib->lib_modified = 0;
+      return true;
+    }
+    external_err(false, "Library file %s was changed by another program since it was read; it is left as it was.",
+                 path.c_str());
+    return false;
+  }
+  lf_write_status status = lf_replace_file(path.c_str(), text);
+  lf_unlock_library(&lock);
+  if (status == LF_WRITE_READ_ONLY) {
+    external_err(false, "Library file %s is read-only; it is left as it was.", path.c_str());
+    return false;
+  }
+  if (status != LF_WRITE_DONE) {
+    external_err(false, "Unable to open Library file for writing: %s\n", path.c_str());
+    return false;
+  }
+  read_files[lib] = read_file_state{true, text, text};
+  lib->lib_modified = 0;
+  return true;
+}
+
+void lf_forget_read_files() { read_files.clear(); }
 
 void lf_set_target_library_identifier(const char *identifier) {
   have_target_identifier = identifier != nullptr;
@@ -346,6 +436,9 @@ void lf_read_library_defaults(lib_info_struct *lib, heap_struct *heap) {
   if (f != nullptr) {
     read_library_text(lib, f, full.c_str(), heap);
     std::fclose(f);
+    // Settings of the site file the writer cannot reproduce are simply not
+    // part of the new library.
+    lib->lib_unsupported = 0;
   } else {
     information_msg(nullptr, NULL_SOURCE_POSITION,
                     "Couldn't find default library.  Creating new library from internal defaults.\n");
@@ -355,6 +448,10 @@ void lf_read_library_defaults(lib_info_struct *lib, heap_struct *heap) {
   }
   lib->lib_modified = 1;
   host_lib_defaults(lib);
+  lib->lib_read_errors = 0;
+  // A new library: no file yet, and the defaults as the writer would write
+  // them, so that a library another program makes meanwhile is not replaced.
+  read_files[lib] = read_file_state{false, "", library_text(lib)};
 }
 
 void lf_clear_library_settings(lib_info_struct *lib) {

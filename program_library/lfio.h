@@ -33,9 +33,37 @@ std::string lf_time_text(int64_t time);
 // Appends formatted text.
 void lf_appendf(std::string &text, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
-// Writes `text` as the new contents of `path`; false when the temporary
-// file cannot be made or written, or cannot replace the old file (which is
-// then left as it was).
+// Errors of the library-file readers: each is reported as an external error
+// (diag.h) and counted, so that a reader can tell whether the file it read
+// was understood whole. A file read with errors is never written back.
+void lf_read_error(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// The number of reader errors reported so far by the process.
+int64_t lf_read_error_count();
+
+// Whether `path` names a regular file (after symbolic links); a missing
+// file is not one.
+bool lf_is_regular_file(const char *path);
+
+// The whole contents of the regular file `path`. `exists` tells whether
+// there is one; false when it exists but cannot be read whole.
+bool lf_read_whole_file(const char *path, std::string *text, bool *exists);
+
+// What became of a replacement of a file.
+enum lf_write_status {
+  LF_WRITE_DONE = 0,       // written and renamed over the target
+  LF_WRITE_FAILED = 1,     // the temporary file could not be made, written or renamed
+  LF_WRITE_READ_ONLY = 2,  // the target has no write permission for its owner
+  LF_WRITE_NOT_FILE = 3    // the target exists and is not a regular file
+};
+
+// Writes `text` as the new contents of `path`. A symbolic link is followed:
+// the temporary file is made in the directory of the link's final target
+// and renamed over that target, so that the link stays a link. An existing
+// target keeps its permission bits; a new file gets 0666 less the
+// file-creation mask. A target its owner made read-only is refused. On any
+// failure the old file is left as it was.
+lf_write_status lf_replace_file(const char *path, const std::string &text);
+// The same, true when written.
 bool lf_write_file_atomically(const char *path, const std::string &text);
 
 // A value as it may be written on one line: line-end characters become

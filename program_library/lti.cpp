@@ -1188,7 +1188,9 @@ void lti_set_source_modified(bool flag, source_info_struct *source) {
 }
 bool lti_source_info_file_read(source_info_struct *source) {
   check_source(source);
-  return source->info_file_read;
+  // A file read only in part gives records that look whole but miss what
+  // followed the fault: it does not count as read.
+  return source->info_file_read && source->info_read_errors == 0;
 }
 bool lti_source_invalid(source_info_struct *source) {
   check_source(source);
@@ -1816,23 +1818,41 @@ lib_info_struct *lti_open_library(const char *path) {
   lib->unit_hashtbl = lbh_alloc_unit_hashtbl(LBH_BUCKETS);
   lib->lib_modified = 1;
 
+  // Both files are read under one shared lock, so that they are seen as
+  // one writer left them.
+  lf_lock_struct lock;
+  lf_lock_library(lib->path, false, &lock);
   if (lf_lib_exists_at_path(lib->path))
     lf_read_library_file(lib, lti_heap());
   else
     lf_read_library_defaults(lib, lti_heap());
   if (lib->no_suffix) host_lib_default_subdirs(lib);
   if (lf_unit_map_exists_at_path(lib->path)) lf_read_unit_map_file(lib, lti_heap(), nullptr);
+  lf_unlock_library(&lock);
   append_to_lib_info_list(&open_libraries, lib);
   return lib;
 }
 
-void lti_write_library(lib_info_struct *lib) {
+bool lti_write_library(lib_info_struct *lib) {
   check_lib(lib);
-  lf_write_library_file(lib);
-  lf_write_unit_map_file(lib);
+  if (!lib->lib_modified && !lib->umap_modified) return true;
+  lf_lock_struct lock;
+  if (!lf_lock_library(lib->path, true, &lock)) {
+    // Nothing is written; the flags stay set.
+    return false;
+  }
+  bool lib_ok = lf_write_library_file(lib);
+  bool map_ok = lf_write_unit_map_file(lib);
+  lf_unlock_library(&lock);
+  return lib_ok && map_ok;
 }
 
-void lti_close_library(lib_info_struct *lib) { lti_write_library(lib); }
+bool lti_close_library(lib_info_struct *lib) { return lti_write_library(lib); }
+
+bool lti_lib_read_with_errors(lib_info_struct *lib) {
+  check_lib(lib);
+  return lib->lib_read_errors != 0 || lib->umap_read_errors != 0;
+}
 
 void lti_reopen_one_library(lib_info_struct *lib) {
   check_lib(lib);
@@ -1851,7 +1871,13 @@ void lti_reopen_one_library(lib_info_struct *lib) {
     lib->unitless_source_list = nullptr;
     lib->umap_modified = 1;
     lib->force_reread = 0;
-    if (lf_unit_map_exists_at_path(lib->path)) lf_read_unit_map_file(lib, lti_heap(), nullptr);
+    lib->umap_read_errors = 0;
+    if (lf_unit_map_exists_at_path(lib->path)) {
+      lf_lock_struct lock;
+      lf_lock_library(lib->path, false, &lock);
+      lf_read_unit_map_file(lib, lti_heap(), nullptr);
+      lf_unlock_library(&lock);
+    }
     return;
   }
   source_hashtbl_iterator it;
@@ -1889,18 +1915,24 @@ void lti_read_library_file(lib_info_struct *lib) {
     return;
   }
   lf_clear_library_settings(lib);
+  lf_lock_struct lock;
+  lf_lock_library(lib->path, false, &lock);
   lf_read_library_file(lib, lti_heap());
+  lf_unlock_library(&lock);
   if (lib->no_suffix) host_lib_default_subdirs(lib);
 }
 
 void lti_read_unit_map_file(lib_info_struct *lib, const char *one_source) {
   check_lib(lib);
+  lf_lock_struct lock;
+  lf_lock_library(lib->path, false, &lock);
   lf_read_unit_map_file(lib, lti_heap(), one_source);
+  lf_unlock_library(&lock);
 }
 
 bool lti_read_info_file(source_info_struct *source, bool read_info_time, bool give_error) {
   check_source(source);
-  if (source->info_file_read) return true;
+  if (source->info_file_read) return source->info_read_errors == 0;
   lti_reset_source_dependences(source);
   return lf_read_info_file(source, lti_heap(), read_info_time, give_error);
 }
@@ -1914,9 +1946,9 @@ void lti_read_lib_info_files(lib_info_struct *lib, bool read_info_time, bool giv
     if (!s->info_file_read) lti_read_info_file(s, read_info_time, give_error);
 }
 
-void lti_write_info_file(source_info_struct *source) {
+bool lti_write_info_file(source_info_struct *source) {
   check_source(source);
-  lf_write_info_file(source);
+  return lf_write_info_file(source);
 }
 
 lib_info_struct *lti_current_lib() { return current_library; }
@@ -1936,6 +1968,8 @@ void lti_reinit_heap() {
   large_strings.clear();
   mr_return_heap(lti_heap_ptr);
   lti_heap_ptr = nullptr;
+  lf_forget_read_files();
+  lf_forget_unit_map_states();
   open_libraries = nullptr;
   current_library = nullptr;
   lti_current_src_info = nullptr;

@@ -248,6 +248,9 @@ struct lib_info_struct {
   feature_set_struct *restrictions;
   uint8_t no_suffix;
   uint8_t is_rts_lib;
+  int32_t lib_read_errors;   // errors reading ADA.LIB: it is not written back
+  uint8_t lib_unsupported;   // ADA.LIB holds keys the writer cannot reproduce
+  int32_t umap_read_errors;  // errors reading UNIT.MAP: it is not written back
 };
 
 struct source_info_struct {
@@ -282,6 +285,7 @@ struct source_info_struct {
   uint8_t deleted_struct;
   uint8_t is_limited : 4;
   uint8_t on_linker_list : 4;
+  int32_t info_read_errors;  // errors reading the information file: it is not written back
 };
 
 struct unit_info_struct {
@@ -765,16 +769,31 @@ void lti_set_xrn_line_num(int32_t line, xrn_info_struct *xrn);
 // Libraries
 // ---------------------------------------------------------------------------
 
+// Opening reads ADA.LIB (or makes the settings of a new library) and
+// UNIT.MAP under the library's shared lock; writing and closing write what
+// changed under its exclusive lock, merging UNIT.MAP with what other
+// programs wrote meanwhile. No lock is held between the two, so a tool may
+// run child processes while a library is open (lf.h, "Locking", gives the
+// rule). A file that was read with errors is reported and never written
+// back: it stays byte for byte as it was.
 lib_info_struct *lti_open_library(const char *path);
-void lti_close_library(lib_info_struct *lib);
-void lti_write_library(lib_info_struct *lib);
+// Both return false when a file that had to be written was not (its
+// modified flag then stays set).
+bool lti_close_library(lib_info_struct *lib);
+bool lti_write_library(lib_info_struct *lib);
 void lti_reopen_library();
 void lti_reopen_one_library(lib_info_struct *lib);
 void lti_read_library_file(lib_info_struct *lib);
 void lti_read_unit_map_file(lib_info_struct *lib, const char *one_source);
+// Whether ADA.LIB or UNIT.MAP of the library gave errors when last read.
+bool lti_lib_read_with_errors(lib_info_struct *lib);
+// True when the information file was read and understood whole; false when
+// there is none, it belongs to another source, or it gave errors (then
+// lti_source_info_file_read is false too, and the file is not read again
+// until the source's record is reset).
 bool lti_read_info_file(source_info_struct *source, bool read_info_time, bool give_error);
 void lti_read_lib_info_files(lib_info_struct *lib, bool read_info_time, bool give_error);
-void lti_write_info_file(source_info_struct *source);
+bool lti_write_info_file(source_info_struct *source);
 lib_info_struct *lti_current_lib();
 void lti_set_current_lib(lib_info_struct *lib);
 source_info_struct *lti_current_source();

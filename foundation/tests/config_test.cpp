@@ -103,6 +103,32 @@ TEST_F(Config, LinesBecomeTrimmedKeysAndValuesInFileOrder) {
   EXPECT_FALSE(config_file_read((dir + "/none").c_str()));
 }
 
+TEST_F(Config, FilesThatAreNoConfigurationAreToldApart) {
+  struct {
+    const char *what;
+    std::string text;
+    config_read_enum expected;
+  } cases[] = {
+      {"one entry", "key = value\n", CONFIG_READ_OK},
+      {"empty", "", CONFIG_NOT_A_CONFIGURATION},
+      {"comments and words only", "-- a = b\nno equals\n\n", CONFIG_NOT_A_CONFIGURATION},
+      {"a NUL byte", std::string("key = value\n\0x = y\n", sizeof "key = value\n\0x = y\n" - 1), CONFIG_NOT_A_CONFIGURATION},
+      {"control characters", "key = value\n\x01\x02ELF = 3\n", CONFIG_NOT_A_CONFIGURATION},
+      {"Latin-1 and UTF-8 text", "name = caf\xc3\xa9 \xe9\r\n", CONFIG_READ_OK},
+  };
+  for (const auto &c : cases) {
+    config_file_clear();
+    EXPECT_EQ(config_file_load(write("config", c.text).c_str()), c.expected) << c.what;
+    if (c.expected != CONFIG_READ_OK) {
+      EXPECT_EQ(config_file_num_appearances("key"), 0) << c.what;
+    }
+  }
+  config_file_clear();
+  EXPECT_EQ(config_file_load(dir.c_str()), CONFIG_NOT_A_CONFIGURATION);
+  EXPECT_EQ(config_file_load("/dev/null"), CONFIG_NOT_A_CONFIGURATION);
+  EXPECT_EQ(config_file_load((dir + "/none").c_str()), CONFIG_CANNOT_OPEN);
+}
+
 TEST_F(Config, KeysSharingABucketStayApart) {
   // "ab" and "ba" have the same sum of letters, so the same bucket.
   ASSERT_EQ(config_file_hash("ab"), config_file_hash("ba"));

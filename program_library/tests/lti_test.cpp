@@ -296,3 +296,63 @@ TEST_F(LibraryModelTest, TheModelStartsAfreshAfterReinit) {
 }
 
 }  // namespace
+
+// Another program writes UNIT.MAP while this one has the library open: the
+// write merges entry by entry. What this process changed, added or removed
+// is its own; what it left alone takes the other program's version (or
+// goes, when the other removed it); what it never had stays.
+TEST_F(LibraryModelTest, UnitMapWriteMergesWhatAnotherProgramWrote) {
+  const std::string entry_a = "SOURCE: a.adb\n  SRCTIME: 1\n  UNIT: A\n    UKIND: 8\nENDSOURCE\n";
+  const std::string entry_b = "SOURCE: b.adb\n  SRCTIME: 1\n  UNIT: B\n    UKIND: 8\nENDSOURCE\n";
+  const std::string entry_c = "SOURCE: c.adb\n  SRCTIME: 1\n  UNIT: C\n    UKIND: 8\nENDSOURCE\n";
+  write_file("ADA.LIB", "PATH\nENDPATH\n");
+  write_file("UNIT.MAP", entry_a + entry_b + entry_c);
+  lib_info_struct *lib = lti_open_library("");
+  lti_set_current_lib(lib);
+
+  // Here: a.adb is removed, d.adb added, c.adb left alone.
+  lti_del_lib_source("a.adb", lib);
+  source(lib, "d.adb", {{"D", PKG_BODY}});
+  lib->umap_modified = 1;
+  // The other program: b.adb gets a new time, c.adb goes, e.adb comes.
+  write_file("UNIT.MAP", entry_a +
+                             "SOURCE: b.adb\n  SRCTIME: 7\n  UNIT: B\n    UKIND: 8\nENDSOURCE\n"
+                             "SOURCE: e.adb\n  SRCTIME: 1\n  UNIT: E\n    UKIND: 7\nENDSOURCE\n");
+  ASSERT_TRUE(lf_write_unit_map_file(lib));
+  std::string merged = read_file("UNIT.MAP");
+  EXPECT_EQ(merged.find("SOURCE: a.adb"), std::string::npos) << merged;
+  EXPECT_NE(merged.find("SOURCE: b.adb\n  SRCTIME: 7 "), std::string::npos) << merged;
+  EXPECT_EQ(merged.find("SOURCE: c.adb"), std::string::npos) << merged;
+  EXPECT_NE(merged.find("SOURCE: d.adb"), std::string::npos) << merged;
+  EXPECT_NE(merged.find("SOURCE: e.adb"), std::string::npos) << merged;
+  // The tables miss the other program's entries: the next reopening reads
+  // the file again.
+  EXPECT_TRUE(lib->force_reread);
+
+  // A second write keeps the other program's entries it never had.
+  lib->umap_modified = 1;
+  ASSERT_TRUE(lf_write_unit_map_file(lib));
+  EXPECT_EQ(read_file("UNIT.MAP"), merged);
+
+  // Changed into something unreadable meanwhile: refused, left alone.
+  write_file("UNIT.MAP", "SOURCE: x.adb\n  JUNK\n");
+  lib->umap_modified = 1;
+  EXPECT_FALSE(lf_write_unit_map_file(lib));
+  EXPECT_EQ(read_file("UNIT.MAP"), "SOURCE: x.adb\n  JUNK\n");
+  EXPECT_TRUE(lib->umap_modified);
+}
+
+// ADA.LIB changed by another program after this one read it: written only
+// when this process changed nothing of its own (then the other's stands).
+TEST_F(LibraryModelTest, LibraryFileChangedByAnotherProgramIsNotOverwritten) {
+  write_file("ADA.LIB", "PATH\n  PATHNAME: /one\nENDPATH\n");
+  lib_info_struct *lib = lti_open_library("");
+  write_file("ADA.LIB", "PATH\n  PATHNAME: /two\nENDPATH\n");
+  lib->lib_modified = 1;
+  EXPECT_TRUE(lf_write_library_file(lib));
+  EXPECT_EQ(read_file("ADA.LIB"), "PATH\n  PATHNAME: /two\nENDPATH\n");
+  lti_set_lib_dfltcompsw("-g", lib);
+  EXPECT_FALSE(lf_write_library_file(lib));
+  EXPECT_EQ(read_file("ADA.LIB"), "PATH\n  PATHNAME: /two\nENDPATH\n");
+  EXPECT_TRUE(lib->lib_modified);
+}
