@@ -294,6 +294,7 @@ void bcmd_process_args(int argc, char **argv) {
   cdrv_opts.search_and_reg = !bld_opts.no_auto_reg;
   cdrv_opts.force = bld_opts.force;
   fdrv_opts.verbose = bld_opts.vverb;
+  host_note_default_root(bld_opts.vverb);
   fdrv_opts.keep_all = bld_opts.keep_all;
   fdrv_opts.debugger_syms = bld_opts.debugger_syms;
   switch_init_to_nonzero = fdrv_opts.init_to_nonzero;

@@ -189,6 +189,7 @@ void qreg_main(int argc, char **argv) {
     suppress_msg(INFO_MSG);
   }
   if (rego_vverb) fdrv_opts.verbose = 1;
+  host_note_default_root(rego_verbose || rego_vverb);
 
   bool created_library = false;
   if (!lf_lib_exists()) {
