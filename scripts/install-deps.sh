@@ -19,6 +19,8 @@ have_file /usr/lib/x86_64-linux-gnu/cmake/GTest || have_file /usr/lib/cmake/GTes
 have_file /usr/include/gmp.h || have_file /usr/include/x86_64-linux-gnu/gmp.h || need+=(libgmp-dev)
 have_file /usr/include/benchmark/benchmark.h || need+=(libbenchmark-dev)
 have_file /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a || need+=(libclang-rt-14-dev)
+# The HTML listing test of qxref runs the pages in a headless browser.
+have_cmd chromium || need+=(chromium)
 
 if [ ${#need[@]} -eq 0 ]; then
   exit 0

@@ -1,0 +1,4 @@
+// qxref: the cross-reference lister.
+#include "qxref.h"
+
+int main(int argc, char **argv) { return qxref_main(argc, argv); }

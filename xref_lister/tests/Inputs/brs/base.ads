@@ -1,0 +1,2 @@
+package Base is
+end Base;

@@ -1,0 +1,2 @@
+package Ca is
+end Ca;

@@ -1,0 +1,2 @@
+package Cb is
+end Cb;

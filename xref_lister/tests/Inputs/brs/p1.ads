@@ -1,0 +1,3 @@
+with Base;
+package P1 is
+end P1;

@@ -1,0 +1,3 @@
+with Base;
+package P2 is
+end P2;

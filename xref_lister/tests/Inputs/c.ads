@@ -1,0 +1,5 @@
+package C is
+   S : constant String := "a<b & ""q""";
+   -- x < y & "z"
+   procedure P;
+end C;
