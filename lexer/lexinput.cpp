@@ -171,6 +171,7 @@ static int finish_block(lexstate_struct *ls, unsigned char *data, size_t length,
         error_msg("2.2(15)", NULL_SOURCE_POSITION, nullptr, "Input Line is Too Long.");
         *++end = '\n';
         last_nl = end;
+        ls->LSS_Added_Line_End = end;
       }
     } else if (last_nl < data) {
       ls->LSS_CurrentCharacter = data;
@@ -279,35 +280,47 @@ void pop_scan_state() {
     return;
   }
 
-  // Read again from the level's current character: the buffer then starts
-  // at the token where the level stopped. A line feed the file does not
-  // hold is put back when the level stopped right in front of it.
-  bool added_line_end = ls->LSS_Added_Line_End && ls->LSS_CurrentCharacter == ls->LSS_Added_Line_End;
-  uint32_t resume = lex_buffer_offset(ls, ls->LSS_CurrentCharacter) - 1;  // from 0
-  if (lseek(ls->LSS_FileHandle, static_cast<off_t>(resume), SEEK_SET) < 0) {
+  // Read the level's buffer again exactly as its last refill left it: the
+  // same span of the file at the same place, with the line feed that refill
+  // added (if any) put back. Lines, splits of over-long lines and offsets
+  // are then those the level would have seen had it never been left, and
+  // the file ends up positioned where that refill left it.
+  size_t length = ls->LSS_InputBufferEnd >= data ? static_cast<size_t>(ls->LSS_InputBufferEnd - data + 1) : 0;
+  unsigned char *added = ls->LSS_Added_Line_End;
+  CONSISTENCY_CHECK(length <= LEX_MAX_CARRY + LEX_BLOCK_SIZE + 1);
+  CONSISTENCY_CHECK(!added || (added >= data && added < data + length));
+  size_t from_file = added ? length - 1 : length;
+  uint32_t buffer_start = ls->LSS_Char_Position_At_Start_Of_Buffer;  // from 1
+  if (lseek(ls->LSS_FileHandle, static_cast<off_t>(buffer_start - 1), SEEK_SET) < 0) {
     reload_failed(ls->LSS_FileName ? ls->LSS_FileName : "", false, errno);
   }
   data[-1] = '\n';
-  ls->LSS_Char_Position_At_Start_Of_Buffer = resume + 1;
-  ls->LSS_Added_Line_End = nullptr;
-  int error = 0;
-  unsigned char *into = added_line_end ? data + 1 : data;
-  ssize_t got = read_block(ls->LSS_FileHandle, into, LEX_BLOCK_SIZE, &error);
-  if (got < 0) {
-    reload_failed(ls->LSS_FileName ? ls->LSS_FileName : "", true, error);
+  size_t got = 0;
+  while (got < from_file) {
+    int error = 0;
+    ssize_t n = read_block(ls->LSS_FileHandle, data + got, from_file - got, &error);
+    if (n < 0) reload_failed(ls->LSS_FileName ? ls->LSS_FileName : "", true, error);
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
   }
-  size_t length = static_cast<size_t>(got);
-  if (added_line_end) {
-    data[0] = '\n';
-    ls->LSS_Added_Line_End = data;
-    length++;
+  if (added) {
+    size_t at = static_cast<size_t>(added - data);
+    if (got >= at) {
+      memmove(added + 1, added, got - at);
+      *added = '\n';
+      got++;
+    }
   }
-  int status = finish_block(ls, data, length, got == 0);
-  if (status < 0) {
-    // No complete line yet: the next token_scan reads on, carrying these bytes.
-    ls->LSS_LastNL = data - 1;
-    data[length] = LEX_SENTINEL;
+  if (got < length) {
+    // The file became shorter meanwhile: what is left of it is the rest of
+    // the level's input.
+    unsigned char *end = data + got - 1;
+    ls->LSS_InputBufferEnd = end;
+    if (ls->LSS_LastNL > end) ls->LSS_LastNL = find_last_line_end(data, end);
+    if (ls->LSS_CurrentCharacter > end + 1) ls->LSS_CurrentCharacter = end + 1;
+    if (added && added > end) ls->LSS_Added_Line_End = nullptr;
   }
+  ls->LSS_InputBufferEnd[1] = LEX_SENTINEL;
 }
 
 void lex_unwind_input_levels() {

@@ -34,7 +34,8 @@ struct lexstate_struct {
   int32_t LSS_FileHandle;  // -1 closed; 0 on a level that never had a file
   // A line feed that the last refill put into the data although the file
   // does not hold it (behind a last line without a line end, or splitting
-  // an over-long unfinished line), or null: bytes behind it lie one place
+  // an over-long unfinished line, or ending one that could not be split),
+  // or null: bytes behind it lie one place
   // further on in the buffer than in the file.
   unsigned char *LSS_Added_Line_End;
 };

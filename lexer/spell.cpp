@@ -187,7 +187,11 @@ static spelling_struct *homograph_lookup(const char *start, size_t length, const
     StringName entry = *link;
     if (entry->SN_Hashval == c) {
       const char *chars = entry->SN_Spelling.sp_chars;
-      if (memcmp(chars, start, length) == 0 && chars[length] == 0) return &entry->SN_Spelling;
+      // The entry's text may be shorter than this one, and may end the
+      // memory it lives in: its length is checked before any byte beyond.
+      if (strnlen(chars, length + 1) == length && memcmp(chars, start, length) == 0) {
+        return &entry->SN_Spelling;
+      }
     }
     link = &entry->SN_Next;
   }

@@ -97,11 +97,33 @@ void reset_messages() {
   clear_message_hash_table();
 }
 
-bool same(const std::vector<seen> &a, const std::vector<seen> &b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); i++) {
-    if (a[i].code != b[i].code || a[i].line_col != b[i].line_col || a[i].offset != b[i].offset ||
+void show(const char *what, size_t i, const std::vector<seen> &v) {
+  if (i >= v.size()) {
+    fprintf(stderr, "  %s: (none)\n", what);
+    return;
+  }
+  const seen &s = v[i];
+  fprintf(stderr, "  %s: code 0x%x line %u col %u offset %d spelling %p \"%s\"\n", what,
+          static_cast<unsigned>(s.code), (s.line_col >> SRCPOS_COLUMN_BITS) & SRCPOS_LINE_MASK, s.line_col & SRCPOS_COLUMN_MASK,
+          s.offset, static_cast<const void *>(s.spelling), s.spelling ? s.spelling->sp_chars : "");
+}
+
+// Whether two streams agree; with LEX_FUZZ_VERBOSE set, the first
+// difference is shown on standard error.
+bool same(const char *what, const std::vector<seen> &a, const std::vector<seen> &b) {
+  size_t n = a.size() > b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; i++) {
+    if (i >= a.size() || i >= b.size() || a[i].code != b[i].code ||
+        a[i].line_col != b[i].line_col || a[i].offset != b[i].offset ||
         a[i].spelling != b[i].spelling) {
+      if (getenv("LEX_FUZZ_VERBOSE")) {
+        fprintf(stderr, "%s: streams differ at token %zu of %zu/%zu\n", what, i, a.size(),
+                b.size());
+        for (size_t k = i >= 2 ? i - 2 : 0; k <= i + 1 && k < n; k++) {
+          show("first ", k, a);
+          show("second", k, b);
+        }
+      }
       return false;
     }
   }
@@ -147,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   cmt_free_comment_list();
   if (!tm_start_token_manager(whole.path)) abort();
   read(scanned, -1, true);
-  if (!same(normal, scanned)) abort();
+  if (!same("scan-ahead", normal, scanned)) abort();
 
   reset_messages();
   if (!tm_start_token_manager(outer_part.path)) abort();
@@ -169,6 +191,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     pop_msg_recording();
   }
   if (more) read(outer_nested, -1, false);
-  if (!same(outer_alone, outer_nested)) abort();
+  if (!same("nested levels", outer_alone, outer_nested)) abort();
   return 0;
 }

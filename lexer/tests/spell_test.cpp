@@ -1,5 +1,6 @@
 // Spelling hash tables: identity up to letter case, reserved words,
 // homographs, hash collisions, resizing and the string store.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -98,6 +99,64 @@ TEST_F(SpellTest, EqualHashValuesKeepTheirOwnRecords) {
     EXPECT_EQ(lookup(&table, one), a);
     EXPECT_EQ(lookup(&table, two), b);
   }
+}
+
+// A homograph whose record ends its store block exactly, and a longer
+// homograph with the same exact-byte hash: comparing the two must not read
+// past the shorter record (AddressSanitizer reports any byte beyond it).
+TEST_F(SpellTest, ShorterHomographAtTheEndOfAStoreBlock) {
+  auto exact = [](const std::string &t) { return spell_exact_hash(t.c_str(), t.c_str() + t.size() - 1); };
+  // Two upper-case letters, and a byte from 0xC0 up with three lower-case
+  // letters, whose exact hashes agree.
+  std::string short_upper, long_lower;
+  for (int a = 'A'; a <= 'Z' && long_lower.empty(); a++) {
+    for (int b = 'A'; b <= 'Z' && long_lower.empty(); b++) {
+      std::string two{static_cast<char>(a), static_cast<char>(b)};
+      uint32_t h = exact(two);
+      for (int c = 0xC0; c <= 0xFF && long_lower.empty(); c++) {
+        for (int k = 0; k < 26 * 26 * 26; k++) {
+          std::string four{static_cast<char>(c), static_cast<char>('a' + k / 676),
+                           static_cast<char>('a' + k / 26 % 26), static_cast<char>('a' + k % 26)};
+          if (exact(four) == h) {
+            short_upper = two;
+            long_lower = four;
+            break;
+          }
+        }
+      }
+    }
+  }
+  ASSERT_FALSE(long_lower.empty());
+  std::string short_lower = short_upper, long_upper = long_lower;
+  for (char &ch : short_lower) ch = static_cast<char>(ch - 'A' + 'a');
+  for (size_t i = 1; i < long_upper.size(); i++) long_upper[i] = static_cast<char>(long_upper[i] - 'a' + 'A');
+
+  // Entry records of two-character texts take 32 bytes: leave exactly two
+  // of them in the current block.
+  const size_t two_records = 64;
+  for (int round = 0; round < 4; round++) {
+    size_t left = NextStringName ? static_cast<size_t>(StringNameEnd - NextStringName) : 0;
+    if (left == two_records) break;
+    // A copied spelling of n characters takes offsetof(sp_chars) + n + 1
+    // bytes, rounded up to 8.
+    size_t fixed = offsetof(spelling_struct, sp_chars) + 1;
+    size_t take = left >= two_records + 16 ? left - two_records : left >= 16 ? left : 16;
+    std::string filler(take - fixed, 'f');
+    CopyString(filler.c_str(), filler.c_str() + filler.size() - 1);
+  }
+  ASSERT_EQ(static_cast<size_t>(StringNameEnd - NextStringName), two_records);
+
+  spelling_struct *base = lookup(short_lower);
+  spelling_struct *homograph = lookup(short_upper);
+  ASSERT_EQ(NextStringName, StringNameEnd) << "the texts were entered before";
+  spelling_struct *long_base = lookup(long_upper);
+  spelling_struct *long_homograph = lookup(long_lower);
+  EXPECT_NE(long_homograph, homograph);
+  EXPECT_EQ(std::string(long_homograph->sp_chars), long_lower);
+  EXPECT_EQ(long_homograph->sp_canon, long_base->sp_chars);
+  EXPECT_EQ(homograph->sp_canon, base->sp_chars);
+  EXPECT_EQ(lookup(short_upper), homograph);
+  EXPECT_EQ(lookup(long_lower), long_homograph);
 }
 
 TEST_F(SpellTest, EmptyTextHasItsOwnRecord) {

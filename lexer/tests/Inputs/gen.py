@@ -5,6 +5,10 @@
   gen.py unfinished OUT           a 2000-character line of which more than
                                   1024 bytes stand at the end of the first
                                   16384-byte block
+  gen.py unsplittable OUT     the same with a line of letters only, which
+                                  has no place to split
+  gen.py tail OUT                 a short file whose last line, of 1100
+                                  bytes, has no line end
   gen.py string OUT N             a string literal of N characters
 """
 import sys
@@ -32,6 +36,20 @@ def main():
             while len(line) < 2000:
                 line += 'a' * 99 + ','
             f.write(head + line + '\nTail;\n')
+        elif kind == 'unsplittable':
+            head = ''
+            n = 0
+            while len(head) < 16384 - 1500 - 40:
+                head += 'I_%d;\n' % n
+                n += 1
+            head += ' ' * (16384 - 1500 - len(head) - 1) + '\n'
+            f.write(head + 'b' * 2000 + '\nTail;\n')
+        elif kind == 'tail':
+            head = ''.join('I_%d;\n' % n for n in range(40))
+            line = ''
+            while len(line) < 1100:
+                line += 'a' * 99 + ','
+            f.write(head + line[:1100])
         elif kind == 'string':
             n = int(sys.argv[3])
             body = ''.join(chr(ord('a') + i % 26) for i in range(n))
