@@ -18,14 +18,6 @@
 #include "brs.h"
 
 namespace {
-void vverb(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void vverb(const char *format, ...) {
-  if (!brs_opts.brso_vverb) return;
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(stderr, format, args);
-  va_end(args);
-}
 }  // namespace
 
 namespace {

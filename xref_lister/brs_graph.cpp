@@ -47,14 +47,6 @@ HashTableStruct *brs_hash_table = nullptr;
 FILE *gml_file = nullptr;
 char new_gml_file_name[HOST_MAX_PATH];
 
-void vverb(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void vverb(const char *format, ...) {
-  if (!brs_opts.brso_vverb) return;
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(stderr, format, args);
-  va_end(args);
-}
 
 heap_struct *cg_heap() {
   if (cg_heap_ptr == nullptr) cg_heap_ptr = mr_new_heap();

@@ -32,6 +32,10 @@ struct brs_opts_struct {
 };
 extern brs_opts_struct brs_opts;
 
+// A trace line on standard error, written only with the browser's
+// very-verbose option.
+void vverb(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
 enum brs_status_enum {
   BRS_SUCCESS = 0, BRS_NO_COMPLETION = 1, BRS_NO_REFS = 2, BRS_ILLEGAL_TOP_LEVEL = 3,
   BRS_NO_PARENT = 4, BRS_BAD_REF = 5, BRS_MISSING_INFO_FILE = 6, BRS_NO_DEF = 7,

@@ -26,14 +26,6 @@ bool kind_in(int kind, std::initializer_list<int> kinds) {
   return false;
 }
 
-void vverb(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void vverb(const char *format, ...) {
-  if (!brs_opts.brso_vverb) return;
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(stderr, format, args);
-  va_end(args);
-}
 
 void append_bounded(char *buffer, size_t size, const char *text) {
   size_t have = std::strlen(buffer);

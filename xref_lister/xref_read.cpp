@@ -20,6 +20,14 @@
 #include "xref.h"
 
 brs_opts_struct brs_opts = {};
+
+void vverb(const char *format, ...) {
+  if (!brs_opts.brso_vverb) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+}
 lib_info_struct *brs_master_lib = nullptr;
 lib_info_struct *brs_current_lib = nullptr;
 brs_find_construct_scope_enum brs_current_find_construct_scope = BRS_FILE_ONLY;
@@ -56,14 +64,6 @@ std::string derived(source_info_struct *source, file_kind_enum kind) {
   return result;
 }
 
-void vverb(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void vverb(const char *format, ...) {
-  if (!brs_opts.brso_vverb) return;
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(stderr, format, args);
-  va_end(args);
-}
 
 long file_size(FILE *f) {
   long here = std::ftell(f);
