@@ -3,6 +3,8 @@
 // file first.
 #pragma once
 
+#include <cstdint>
+
 struct context_struct;
 struct tree_struct;
 
@@ -18,3 +20,11 @@ typedef tree_ref call_tree_ref;
 typedef tree_ref aggregate_tree_ref;
 typedef tree_ref indexed_tree_ref;
 typedef tree_ref generic_formal_tree_ref;
+
+// The empty interpretation list.
+constexpr tree_list_ref NULL_TREE_LIST_REF = {nullptr, nullptr};
+
+// Whether an expression or a subtype is static: `maybe_static` marks what
+// lies in a shared generic body and may be static in an instance. Subtype
+// records and trees both hold it.
+enum staticness_kind_enum : uint8_t { not_static = 0, is_static = 1, maybe_static = 2 };

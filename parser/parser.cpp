@@ -1,2 +1,14 @@
-// Placeholder translation unit until the folder's modules land.
+// The front end's per-file state, joined in one call.
 #include "parser.h"
+
+#include "expressions.h"
+#include "ilgen.h"
+#include "symbols.h"
+#include "types.h"
+
+void fe_reset_source_state() {
+  symbols_reset_state();
+  types_reset_state();
+  expressions_reset_state();
+  ilgen_reset_state();
+}

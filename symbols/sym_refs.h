@@ -60,3 +60,25 @@ struct profile_ref {
   profile_struct *profile_ref_profile;
 };
 constexpr profile_ref NULL_PROFILE_REF = {nullptr, nullptr};
+
+// Calling conventions of subprograms and entities; held by value by the
+// expression and type layers too.
+enum calling_convention_kind : uint8_t {
+  NO_CALLING_CONVENTION = 0,
+  CONVENTION_ADA = 1,
+  CONVENTION_INTRINSIC = 2,
+  CONVENTION_PROTECTED_LOCAL_SUBP = 3,
+  CONVENTION_PROTECTED_SUBP = 4,
+  CONVENTION_PROTECTED_BARRIER = 5,
+  CONVENTION_PROTECTED_ENTRY = 6,
+  CONVENTION_TASK_ENTRY = 7,
+  CONVENTION_TASK_BODY = 8,
+  CONVENTION_ASSEMBLER = 9,
+  CONVENTION_C = 10,
+  CONVENTION_C_PASS_BY_COPY = 11,
+  CONVENTION_C_WITH_ARRAY_LEN = 12,
+  CONVENTION_FORTRAN = 13,
+  CONVENTION_COBOL = 14
+};
+constexpr calling_convention_kind FIRST_FOREIGN_LANG_CONVENTION = CONVENTION_ASSEMBLER;
+constexpr calling_convention_kind LAST_LANG_DEFINED_CONVENTION = CONVENTION_COBOL;

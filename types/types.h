@@ -1,6 +1,329 @@
 // The types layer's public interface: subtype records and their queries.
+//
+// Every Ada type is its first subtype; every other subtype is a secondary
+// subtype that constrains another one. Subtypes are handled through
+// subtype_ref (context, record); every query reads the references stored in
+// the record through the caller's context and looks through partial views
+// to the visible full view.
 #pragma once
 
 #include "sym_refs.h"
 #include "subtype_refs.h"
 #include "tree_refs.h"
+
+#include <cstdint>
+
+#include "target_base.h"
+#include "util.h"
+
+struct comp_unit_struct;
+
+struct ui_struct;
+struct ur_struct;
+struct _tree_ref_list_struct;
+
+enum subtype_interface_kind_enum : uint8_t {
+  NOT_AN_INTERFACE = 0,
+  NON_LIMITED_INTERFACE = 1,
+  LIMITED_INTERFACE = 2,
+  SYNCHRONIZED_INTERFACE = 3,
+  PROTECTED_INTERFACE = 4,
+  TASK_INTERFACE = 5
+};
+
+enum restricted_use_enum { DISCRIM_IN_CONSTRAINT = 0, CURRENT_INSTANCE_IN_CONSTRAINT = 1 };
+
+// ===========================================================================
+// Subtype records, references and views
+// ===========================================================================
+
+inline bool is_null_subtype_ref(subtype_ref s) { return s.subtype_ref_subtype == nullptr; }
+inline bool subtype_refs_are_equal(subtype_ref a, subtype_ref b) {
+  return a.subtype_ref_subtype == b.subtype_ref_subtype &&
+         a.subtype_ref_context == b.subtype_ref_context;
+}
+inline bool is_null_subtype_sym_ref(subtype_sym_ref s) { return s.sym_ref_sym == nullptr; }
+
+bool is_first_subtype(subtype_ref subtype);
+subtype_ref new_first_subtype(type_kind_enum kind);
+subtype_ref new_plastic_first_subtype();
+subtype_ref copy_subtype(subtype_ref old_type);
+
+subtype_ref subtype_with_improvement(context_struct *query_context, subtype_ref result_subtype);
+subtype_ref subtype_first_subtype(subtype_ref subtype);
+subtype_ref improved_first_subtype(subtype_ref subtype);
+type_kind_enum subtype_type_kind(subtype_ref subtype);
+type_kind_enum first_subtype_declared_kind(subtype_ref first_subtype);
+subtype_ref subtype_with_full_constraint(subtype_ref subtype);
+subtype_ref subtype_pre_constraint_subtype(subtype_ref secondary_subtype);
+sym_ref subtype_originating_sym(subtype_ref subtype);
+void set_subtype_originating_sym_if_null(subtype_ref subtype, sym_ref sym);
+void *subtype_llste(subtype_ref subtype);
+void set_subtype_llste(subtype_ref subtype, void *llst_entry);
+void copy_subtype_llst_slot_num(subtype_ref from, subtype_ref to);
+int subtype_ili_slot(subtype_ref subtype);
+void set_subtype_ili_slot(subtype_ref subtype, int slot);
+bool is_first_subtype_sym(subtype_sym_ref subtype_sym);
+bool subtype_sym_is_body(subtype_sym_ref subtype_sym);
+subtype_sym_ref declaration_sym_of_body_subtype_sym(subtype_sym_ref subtype_sym);
+
+// Kind predicates.
+bool subtype_is_scalar(subtype_ref subtype);
+bool subtype_is_discrete(subtype_ref subtype);
+bool subtype_is_enumeration(subtype_ref subtype);
+bool subtype_is_integer(subtype_ref subtype);
+bool subtype_is_signed_integer(subtype_ref subtype);
+bool subtype_is_modular(subtype_ref subtype);
+bool subtype_is_real(subtype_ref subtype);
+bool subtype_is_float(subtype_ref subtype);
+bool subtype_is_fixed(subtype_ref subtype);
+bool subtype_is_ordinary_fixed(subtype_ref subtype);
+bool subtype_is_decimal_fixed(subtype_ref subtype);
+bool subtype_is_elementary(subtype_ref subtype);
+bool subtype_is_access(subtype_ref subtype);
+bool subtype_is_access_to_obj(subtype_ref subtype);
+bool subtype_is_access_to_subp(subtype_ref subtype);
+bool subtype_is_array(subtype_ref subtype);
+bool subtype_is_record(subtype_ref subtype);
+bool subtype_is_plastic(subtype_ref subtype);
+bool subtype_is_composite(subtype_ref subtype);
+bool subtype_is_classwide(subtype_ref subtype);
+
+// Flags.
+bool subtype_is_abstract(subtype_ref subtype);
+bool subtype_is_tagged(subtype_ref subtype);
+bool subtype_has_reserved_word_LIMITED(subtype_ref subtype);
+bool subtype_is_internal(subtype_ref subtype);
+bool subtype_is_generic_formal(subtype_ref subtype);
+bool first_subtype_is_visibly_tagged(subtype_ref first_subtype);
+void set_subtype_has_reserved_word_LIMITED(subtype_ref first_subtype);
+void set_subtype_is_internal(subtype_ref first_subtype);
+void set_subtype_is_generic_formal(subtype_ref first_subtype);
+void set_subtype_operator_mask(subtype_ref subtype, operator_mask mask);
+staticness_kind_enum subtype_staticness_kind(subtype_ref subtype);
+void set_subtype_non_static(subtype_ref subtype);
+bool subtype_represents_a_range(subtype_ref subtype);
+void set_subtype_represents_a_range(subtype_ref subtype);
+bool subtype_is_range_box_index(subtype_ref subtype);
+bool subtype_has_no_new_constraint(subtype_ref subtype);
+bool subtype_is_of_anonymous_type(subtype_ref subtype);
+
+// Regions of a type.
+region_ref subtype_region_of_type(subtype_ref subtype);
+region_ref first_subtype_visible_internal_region(subtype_ref first_subtype);
+bool subtype_has_internal_region(subtype_ref first_subtype);
+region_ref subtype_internal_region(subtype_ref first_subtype);
+
+operator_mask subtype_operator_mask(subtype_ref subtype);
+void subtype_mark_tagged(subtype_ref new_type, bool is_limited);
+type_signature_hash subtype_signature(subtype_ref subtype, int position);
+
+void print_subtype(subtype_ref subtype);
+void print_subtype_sym(subtype_sym_ref subtype_sym);
+
+// Subtype symbols: a new one (on the current heap, in the context of the
+// top region view, with a null subtype), its subtype read through the
+// symbol's context, and the setter.
+subtype_sym_ref new_subtype_sym(designator_ptr designator);
+subtype_ref subtype_sym_subtype(subtype_sym_ref subtype_sym);
+void set_subtype_sym_subtype(subtype_sym_ref subtype_sym, subtype_ref subtype);
+void print_subtype_ref(subtype_ref subtype);
+
+// ===========================================================================
+// Secondary subtypes and constraints
+// ===========================================================================
+
+subtype_ref new_equivalent_secondary_subtype(subtype_ref pre_constraint_subtype);
+subtype_ref new_equivalent_secondary_subtype_with_same_constraint(subtype_ref subtype);
+subtype_ref new_secondary_subtype_with_inherited_constraint(subtype_ref pre_constraint_subtype,
+                                                            subtype_ref ancestor_subtype);
+subtype_ref new_secondary_subtype_with_range_constraint(subtype_ref pre_constraint_subtype,
+                                                        tree_ref low_bound, tree_ref high_bound);
+subtype_ref new_secondary_subtype_with_range_attr_ref_constraint(
+    subtype_ref pre_constraint_subtype, tree_ref range_attribute_reference);
+subtype_ref new_secondary_subtype_with_digits_constraint(subtype_ref pre_constraint_subtype,
+                                                         tree_ref digits);
+subtype_ref new_secondary_subtype_with_delta_constraint(subtype_ref pre_constraint_subtype,
+                                                        tree_ref delta);
+subtype_ref new_secondary_subtype_with_digits_constraint_and_range(
+    subtype_ref pre_constraint_subtype, tree_ref digits, tree_ref low_bound, tree_ref high_bound);
+subtype_ref new_secondary_subtype_with_delta_constraint_and_range(
+    subtype_ref pre_constraint_subtype, tree_ref delta, tree_ref low_bound, tree_ref high_bound);
+subtype_ref new_secondary_subtype_with_digits_constraint_and_range_attr_ref(
+    subtype_ref pre_constraint_subtype, tree_ref digits, tree_ref range_attribute_reference);
+subtype_ref new_secondary_subtype_with_delta_constraint_and_range_attr_ref(
+    subtype_ref pre_constraint_subtype, tree_ref delta, tree_ref range_attribute_reference);
+subtype_ref new_secondary_subtype_with_index_constraint(subtype_ref pre_constraint_subtype);
+subtype_ref new_secondary_unconstrained_index_subtype(subtype_ref pre_constraint_subtype);
+subtype_ref new_secondary_subtype_with_discriminant_constraint(subtype_ref pre_constraint_subtype,
+                                                               _tree_ref_list_struct *discrim_assocs);
+
+bool subtype_range_constraint_has_distinct_bounds(subtype_ref scalar_subtype);
+bool subtype_has_range_constraint(subtype_ref scalar_subtype);
+tree_ref subtype_bounds_range_attribute_reference(subtype_ref scalar_subtype);
+tree_ref subtype_low_bound(subtype_ref scalar_subtype);
+tree_ref subtype_high_bound(subtype_ref scalar_subtype);
+bool subtype_is_constrained(subtype_ref subtype);
+void copy_constraint(subtype_ref new_subtype, subtype_ref old_subtype);
+void subtype_check_okay_for_constraint(subtype_ref constrained_subtype);
+void check_for_use_in_constraint(restricted_use_enum which_use, subtype_ref constrained_subtype);
+
+// ===========================================================================
+// Scalar types
+// ===========================================================================
+
+subtype_ref new_enumeration_first_subtype();
+void add_enumeration_literal(designator_struct *enumeral_id, int position, subtype_ref enum_type);
+void set_enumeration_first_subtype_bounds(subtype_ref enum_subtype, tree_ref low_bound,
+                                          tree_ref high_bound, tree_ref base_low_bound,
+                                          tree_ref base_high_bound);
+void set_enumeration_subtype_profile(subtype_ref enum_subtype, profile_ref profile);
+profile_ref enumeration_subtype_profile(subtype_ref enum_subtype);
+subtype_ref new_signed_integer_first_subtype(tree_ref low_bound, tree_ref high_bound);
+subtype_ref new_modular_first_subtype(tree_ref modulus);
+subtype_ref new_float_first_subtype(tree_ref digits);
+subtype_ref new_float_first_subtype_with_range(tree_ref digits, tree_ref low_bound,
+                                               tree_ref high_bound);
+subtype_ref new_ordinary_fixed_first_subtype(tree_ref delta, tree_ref low_spec, tree_ref high_spec);
+subtype_ref new_decimal_fixed_first_subtype(tree_ref delta, tree_ref digits);
+subtype_ref new_decimal_fixed_first_subtype_with_range(tree_ref delta, tree_ref digits,
+                                                       tree_ref low_bound, tree_ref high_bound);
+subtype_ref new_fixed_first_subtype_from_info(type_kind_enum type, const fixed_info_struct &info,
+                                              tree_ref constraint);
+void set_fixed_first_subtype_ranges_from_info(subtype_ref first_subtype,
+                                              const fixed_info_struct &info);
+
+struct enumeral_iterator {
+  context_struct *context;
+  struct subp_list_element_struct *next;
+};
+void start_enumeral_iterator(enumeral_iterator *iterator, subtype_ref enum_subtype);
+bool get_next_enumeral(enumeral_iterator *iterator, subp_sym_ref *next_enumeral);
+
+subtype_ref subtype_base_subtype(subtype_ref scalar_subtype);
+tree_ref modular_subtype_modulus(subtype_ref modular_subtype);
+float_base_struct *float_subtype_base(subtype_ref float_subtype);
+fixed_base_struct *fixed_subtype_base(subtype_ref fixed_subtype);
+tree_ref float_subtype_digits(subtype_ref float_subtype);
+tree_ref decimal_fixed_subtype_digits(subtype_ref decimal_fixed_subtype);
+tree_ref fixed_subtype_delta(subtype_ref fixed_subtype);
+tree_ref fixed_subtype_small(subtype_ref fixed_subtype);
+const ur_struct *fixed_or_integer_subtype_small(subtype_ref subtype);
+const ui_struct *fixed_subtype_fore(subtype_ref fixed_subtype);
+const ui_struct *fixed_subtype_aft(subtype_ref fixed_subtype);
+const ur_struct *fixed_subtype_conversion(subtype_ref type, const ur_struct *value);
+const ur_struct *float_subtype_model_epsilon(subtype_ref float_subtype);
+const ur_struct *float_subtype_model_small(subtype_ref float_subtype);
+const ui_struct *real_subtype_machine_radix(subtype_ref real_subtype);
+bool real_subtype_machine_overflows(subtype_ref real_subtype);
+bool real_subtype_machine_rounds(subtype_ref real_subtype);
+bool subtype_is_intrinsic_character(subtype_ref subtype);
+bool subtype_is_character(subtype_ref subtype);
+bool subtype_is_boolean(subtype_ref subtype);
+bool subtype_is_string(subtype_ref subtype);
+
+const ui_struct *twos_comp_integer_size(const ui_struct *low_bound, const ui_struct *high_bound);
+const ui_struct *twos_comp_integer_alignment(const ui_struct *low, const ui_struct *high,
+                                             const ui_struct *size_ui);
+const ui_struct *scalar_subtype_min_size(subtype_ref subtype);
+const ui_struct *scalar_subtype_size(subtype_ref subtype);
+const ui_struct *scalar_subtype_default_alignment(subtype_ref subtype);
+const ui_struct *scalar_subtype_alignment(subtype_ref subtype);
+
+// ===========================================================================
+// Access and array types
+// ===========================================================================
+
+struct array_index_subtype_iterator {
+  context_struct *context;
+  struct subtype_list_element_struct *next;
+};
+
+subtype_ref new_access_to_obj_first_subtype(subtype_ref designated_subtype, bool is_general,
+                                            bool is_constant);
+subtype_ref new_access_to_subp_first_subtype(profile_ref designated_profile);
+subtype_ref new_array_first_subtype();
+void add_array_index_subtype(subtype_ref array_subtype, subtype_ref index_subtype);
+void set_array_subtype_component_subtype(subtype_ref array_subtype, subtype_ref component_subtype);
+void set_access_to_obj_subtype_designated_subtype(subtype_ref access_to_obj_subtype,
+                                                  subtype_ref designated_subtype);
+subtype_ref access_to_obj_subtype_designated_subtype(subtype_ref access_to_obj_subtype);
+subtype_ref access_to_obj_subtype_designated_first_subtype(subtype_ref access_to_obj_subtype);
+bool subtype_is_access_to_variable(subtype_ref subtype);
+bool subtype_is_access_to_constant(subtype_ref subtype);
+bool subtype_is_general_access(subtype_ref subtype);
+bool subtype_is_pool_specific_access(subtype_ref subtype);
+profile_ref access_to_subp_subtype_designated_profile(subtype_ref access_to_subp_subtype);
+subtype_ref array_subtype_component_subtype(subtype_ref array_subtype);
+void start_array_index_subtype_iterator(array_index_subtype_iterator *iterator,
+                                        subtype_ref array_subtype);
+bool get_next_index_subtype(array_index_subtype_iterator *iterator,
+                            subtype_ref *next_index_subtype);
+int array_subtype_num_of_dimensions(subtype_ref array_subtype);
+bool array_subtype_is_one_dimensional(subtype_ref array_subtype);
+bool array_subtype_is_discrete(subtype_ref array_subtype);
+
+// ===========================================================================
+// Type relations, staticness and static matching
+// ===========================================================================
+
+struct subtype_list {
+  subtype_ref *sl_subt;
+  subtype_list *sl_next;
+};
+
+bool subtypes_are_of_same_type(subtype_ref subtype_1, subtype_ref subtype_2);
+bool subtype_syms_denote_same_declaration(subtype_sym_ref sym1, subtype_sym_ref sym2);
+// The root of the derivation chain (for T'Class, that of T), as stored.
+subtype_ref subtype_ultimate_ancestor(subtype_ref subtype);
+// Whether the enumeration type's literals have representation values of
+// their own (a non-confirming representation clause).
+bool enumeration_subtype_rep_is_specified(subtype_ref subtype);
+bool subtype_is_ancestor(subtype_ref ancestor_type, subtype_ref new_type);
+bool subtype_is_static(subtype_ref subtype);
+bool subtype_constraint_is_static(subtype_ref subtype);
+bool subtype_is_statically_constrained(subtype_ref subtype);
+subtype_ref scalar_subtype_nearest_static_precursor(subtype_ref subtype);
+bool subtypes_statically_match(subtype_ref subtype_1, subtype_ref subtype_2);
+bool constraints_statically_match(subtype_ref subtype_1, subtype_ref subtype_2);
+bool subtypes_are_statically_compatible(subtype_ref subtype_1, subtype_ref subtype_2);
+
+// ===========================================================================
+// Operations of later modules of this layer (they report that the type was
+// not yet analysed and give a null answer until those modules exist)
+// ===========================================================================
+
+subtype_ref full_view_of_first_subtype(subtype_ref first_subtype);
+subtype_ref classwide_subtype_root(subtype_ref classwide_subtype);
+region_ref subtype_discrim_region(subtype_ref first_subtype);
+bool subtype_is_discriminated(subtype_ref subtype);
+// Whether every discriminant of the type has a static subtype.
+bool subtype_discrims_are_static(subtype_ref first_subtype);
+const ui_struct *subtype_specified_size(subtype_ref first_subtype);
+const ui_struct *subtype_specified_alignment(subtype_ref first_subtype);
+subtype_ref new_classwide_first_subtype(subtype_ref specific_type, bool is_limited);
+subtype_ref classwide_subtype_of_tagged_subtype(subtype_ref tagged_subtype);
+bool composite_subtype_may_get_additional_characteristics(subtype_ref subtype);
+
+// Task and protected types, their bodies and the units of those bodies.
+bool subtype_is_task(subtype_ref subtype);
+bool subtype_is_task_body(subtype_ref subtype);
+bool subtype_is_task_body_stub(subtype_ref subtype);
+bool subtype_is_protected(subtype_ref subtype);
+bool subtype_is_protected_body(subtype_ref subtype);
+bool subtype_is_protected_body_stub(subtype_ref subtype);
+comp_unit_struct *task_body_comp_unit(subtype_ref subtype);
+comp_unit_struct *protected_body_comp_unit(subtype_ref subtype);
+subtype_ref subtype_completion_of(subtype_ref body_subtype);
+region_ref task_subtype_region(subtype_ref task_subtype);
+region_ref protected_subtype_region(subtype_ref protected_subtype);
+
+// Freezing.
+void set_subtype_is_frozen(subtype_ref subtype, source_position_struct freezing_point);
+
+// Return by reference of limited types.
+bool subtype_is_return_by_ref(subtype_ref subtype);
+
+// Resets the state of this layer that lives across a source file (none
+// today: the converted target tables are built once per process).
+void types_reset_state();

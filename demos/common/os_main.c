@@ -13,16 +13,21 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
 
 static sigset_t end_signals;
+/* Set once the layer is up: the watcher asks it to end only then, and
+ * sees everything the start-up set. */
+static atomic_int layer_up;
 
 static void *end_on_signal(void *unused) {
   (void)unused;
   int sig = 0;
   if (sigwait(&end_signals, &sig) != 0) return NULL;
-  if (OS_Application_Free(OS_APP_FREE_EXIT) == OS_SUCCESS && sigwait(&end_signals, &sig) != 0)
+  if (atomic_load_explicit(&layer_up, memory_order_acquire) &&
+      OS_Application_Free(OS_APP_FREE_EXIT) == OS_SUCCESS && sigwait(&end_signals, &sig) != 0)
     return NULL;
   signal(sig, SIG_DFL);
   pthread_sigmask(SIG_UNBLOCK, &end_signals, NULL);
@@ -86,6 +91,7 @@ void OS_Main(void) {
                    (STATUS)OS_ERR_SYSTEM_NOT_INITIALIZED, (STATUS)st);
     return;
   }
+  atomic_store_explicit(&layer_up, 1, memory_order_release);
   OS_Library_Init();
   OS_Application_Wait_For_End();
 }

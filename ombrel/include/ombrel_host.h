@@ -100,6 +100,11 @@ uint32_t host_wait_mixed(uint32_t count, void *const *objects, uint32_t all_coun
                          uint32_t timeout_ms, int alertable);
 uint32_t host_wait_one(void *object, uint32_t timeout_ms, int alertable);
 uint32_t host_sleep(uint32_t ms, int alertable);
+/* The zero-length alertable sleep after a release: runs a queued call, and
+ * gives up the processor when the calling thread's releases since its last
+ * such sleep made another thread ready (otherwise there is nobody to give
+ * it to, and it returns at once). */
+uint32_t host_yield_after_release(int alertable);
 
 /* Threads, thread-local storage and processes. */
 int host_thread_create(HOST_THREAD *thread, size_t stack_size, void *(*entry)(void *), void *arg);

@@ -19,6 +19,25 @@
 extern "C" {
 #endif
 
+/* Fields of the control blocks that threads and processes read and write
+ * without holding a lock: lock-free 32-bit atomics, which work on shared
+ * memory across processes.  C++ code sees the same layout as std::atomic. */
+#ifdef __cplusplus
+}
+#include <atomic>
+extern "C" {
+typedef std::atomic<UNSIGNED> INT_OS_ATOMIC_UNSIGNED;
+typedef std::atomic<INT> INT_OS_ATOMIC_INT;
+static_assert(std::atomic<UNSIGNED>::is_always_lock_free && sizeof(INT_OS_ATOMIC_UNSIGNED) == 4,
+              "lock-free 32-bit atomics");
+#else
+#include <stdatomic.h>
+typedef _Atomic UNSIGNED INT_OS_ATOMIC_UNSIGNED;
+typedef _Atomic INT INT_OS_ATOMIC_INT;
+_Static_assert(ATOMIC_INT_LOCK_FREE == 2 && sizeof(INT_OS_ATOMIC_UNSIGNED) == 4,
+               "lock-free 32-bit atomics");
+#endif
+
 typedef void (*INT_OS_FUNCPTR)(void);
 
 /* Size of an object name with its terminator, of a resource prefix, of
@@ -80,7 +99,7 @@ typedef struct INT_OS_TASK_STRUCT {
   OS_LINK_NODE node;
   /* task pool */
   UNSIGNED taskpool_task;
-  UNSIGNED taskpool_inuse;
+  INT_OS_ATOMIC_UNSIGNED taskpool_inuse;
   UNSIGNED taskpool_delete;
   UNSIGNED taskpool_return;
   jmp_buf taskpool_jump_location;
@@ -111,7 +130,7 @@ typedef struct INT_OS_TASK_STRUCT {
   struct INT_OS_TASK_STRUCT *deleting_task_ptr;
   struct INT_OS_TASK_STRUCT *restart_task_ptr;
   UNSIGNED mutex; /* index + 1 of the mutex waited for or held; 0 none */
-  UNSIGNED task_id;
+  INT_OS_ATOMIC_UNSIGNED task_id;
   OS_TASK_ENTRY taskfunc;
   UNSIGNED autostart;
   UNSIGNED preemption;
@@ -134,7 +153,7 @@ typedef struct INT_OS_TASK_STRUCT {
   void *cleanup_mem;
   UNSIGNED is_hisr;
   INT errorStatus;
-  UNSIGNED inuse;
+  INT_OS_ATOMIC_UNSIGNED inuse;
   UNSIGNED native_thread;
   UNSIGNED posix_task;
   INT_OS_SIGNAL signal_params;
@@ -150,7 +169,7 @@ typedef struct INT_OS_TASK_STRUCT {
   UNSIGNED registeredFileUser;
   UNSIGNED vxw_events;
   UNSIGNED sc_lockCnt;
-  UNSIGNED sc_mutexCnt;
+  INT_OS_ATOMIC_UNSIGNED sc_mutexCnt;
   int vrtx_id;
   UNSIGNED app_define_suspended;
   /* POSIX and QNX thread state */
@@ -167,7 +186,7 @@ typedef struct INT_OS_TASK_STRUCT {
   UNSIGNED stacksize;
   UNSIGNED sigmask;
   UNSIGNED pending_signals;
-  UNSIGNED pthread_cancel_flag;
+  INT_OS_ATOMIC_UNSIGNED pthread_cancel_flag;
   UNSIGNED paused;
   int concurrency;
   INT_OS_SIGACTION sigvector[INT_OS_MAX_PX_SIGNALS];
@@ -188,7 +207,7 @@ typedef struct INT_OS_TASK_STRUCT {
   void *ucos_tls_tbl[2];
   UNSIGNED taskgetidIndex;
   uint8_t reggetidIndex;
-  INT win_priority; /* the modelled host priority of the thread */
+  INT_OS_ATOMIC_INT win_priority; /* the modelled host priority of the thread */
   UNSIGNED lpThreadId;
   UNSIGNED access_right;
   UNSIGNED suspend_count;
@@ -198,17 +217,20 @@ typedef struct INT_OS_TASK_STRUCT {
   UNSIGNED count;
   /* delivery of signals: raised by the sender, cleared by the task */
   UNSIGNED apc_pending;
+  /* Raised after the task's suspend or delete event was set: the signal
+   * check looks at the events only then. */
+  INT_OS_ATOMIC_UNSIGNED check_pending;
 } INT_OS_TASK;
 
 /* ---- Protection structures ---- */
 typedef struct INT_OS_PROTECTION_STRUCT {
-  UNSIGNED inuse;
+  INT_OS_ATOMIC_UNSIGNED inuse;
   CHAR name[INT_OS_NAME_SIZE];
-  UNSIGNED protect_id;
+  INT_OS_ATOMIC_UNSIGNED protect_id;
   UNSIGNED system;
-  UNSIGNED owner;
-  int lock_count;
-  UNSIGNED owner_lock;
+  INT_OS_ATOMIC_UNSIGNED owner;
+  INT_OS_ATOMIC_INT lock_count;
+  INT_OS_ATOMIC_UNSIGNED owner_lock;
   HOST_MUTEX lock;
 } INT_OS_PROTECTION;
 
@@ -217,9 +239,9 @@ typedef struct INT_OS_SEMAPHORE_STRUCT {
   HOST_SEM sm_scb;
   HOST_EVENT ev_delete;
   CHAR name[INT_OS_NAME_SIZE];
-  UNSIGNED sm_id;
+  INT_OS_ATOMIC_UNSIGNED sm_id;
   UNSIGNED suspend_type;
-  UNSIGNED inuse;
+  INT_OS_ATOMIC_UNSIGNED inuse;
   UNSIGNED count;
   UNSIGNED initial_count;
   UNSIGNED count1;
@@ -241,7 +263,7 @@ typedef struct INT_OS_SEMAPHORE_STRUCT {
   UNSIGNED sem_wait_count;
   void *sc_pending_task_list;
   UNSIGNED sc_sem_option;
-  UNSIGNED sc_task_wait_counter;
+  INT_OS_ATOMIC_UNSIGNED sc_task_wait_counter;
   uint8_t semType;
   UNSIGNED mutex;
   UNSIGNED fre_maxcount;
@@ -258,7 +280,7 @@ typedef struct INT_OS_SEMAPHORE_STRUCT {
 typedef struct INT_OS_MCB_STRUCT {
   OS_SEMAPHORE os_mcb;
   CHAR name[INT_OS_NAME_SIZE];
-  UNSIGNED mutex_id;
+  INT_OS_ATOMIC_UNSIGNED mutex_id;
   UNSIGNED protocol;
   UNSIGNED recursive;
   UNSIGNED mutex_count;
@@ -269,7 +291,7 @@ typedef struct INT_OS_MCB_STRUCT {
   UNSIGNED task_list; /* number of tasks waiting for the mutex */
   uint8_t options;
   OS_PROTECTION mutex_task_list_protect;
-  UNSIGNED inuse;
+  INT_OS_ATOMIC_UNSIGNED inuse;
   UNSIGNED list_next;
   UNSIGNED type;
   UNSIGNED shared;
@@ -291,9 +313,9 @@ typedef struct INT_OS_MCB_STRUCT {
 typedef struct INT_OS_EVENT_GROUP_STRUCT {
   HOST_EVENT ev_handle[INT_OS_EVENT_BITS];
   HOST_MUTEX mutex;
-  UNSIGNED os_ev_id;
+  INT_OS_ATOMIC_UNSIGNED os_ev_id;
   UNSIGNED events;
-  UNSIGNED inuse;
+  INT_OS_ATOMIC_UNSIGNED inuse;
   UNSIGNED task_wait_count;
   CHAR name[INT_OS_NAME_SIZE];
   CHAR mtx_name[INT_OS_HOST_NAME_SIZE];
@@ -308,19 +330,19 @@ typedef struct INT_OS_EVENT_GROUP_STRUCT {
   UNSIGNED int_event_flag;
   UNSIGNED ts;
   UNSIGNED uc_task_wait_count;
-  UNSIGNED sc_task_wait_counter;
+  INT_OS_ATOMIC_UNSIGNED sc_task_wait_counter;
 } INT_OS_EVENT_GROUP;
 
 /* ---- Memory ---- */
 typedef struct INT_OS_VARIABLE_MEMORY_STRUCT {
-  UNSIGNED dm_id;
+  INT_OS_ATOMIC_UNSIGNED dm_id;
   UNSIGNED min_allocation;
   uint32_t pool_size;
   UNSIGNED suspend_type;
   HOST_HEAP *pool_handle;
   uint32_t total_alloc;
   OS_LINK_NODE *memory_list;
-  UNSIGNED inuse;
+  INT_OS_ATOMIC_UNSIGNED inuse;
   OS_EVENT_GROUP event;
   CHAR name[INT_OS_NAME_SIZE];
   CHAR resource_prefix[INT_OS_PREFIX_SIZE];
@@ -339,13 +361,13 @@ typedef struct INT_OS_DYNAMIC_HDR_STRUCT {
 typedef struct INT_OS_FIXED_MEMORY_STRUCT {
   HOST_HEAP *pool_handle;
   OS_SEMAPHORE part_count;
-  UNSIGNED pm_id;
+  INT_OS_ATOMIC_UNSIGNED pm_id;
   UNSIGNED partition_size;
   UNSIGNED pool_size;
   UNSIGNED num_partitions;
   UNSIGNED suspend_type;
   UNSIGNED auto_grow;
-  UNSIGNED inuse;
+  INT_OS_ATOMIC_UNSIGNED inuse;
   CHAR name[INT_OS_NAME_SIZE];
   CHAR resource_prefix[INT_OS_PREFIX_SIZE];
   UNSIGNED owner;
@@ -363,7 +385,7 @@ typedef struct INT_OS_TIERED_MEMORY_STRUCT {
   UNSIGNED pool_count;
   UNSIGNED suspend_type;
   UNSIGNED auto_grow;
-  UNSIGNED inuse;
+  INT_OS_ATOMIC_UNSIGNED inuse;
   OS_FIXED_MEMORY part_ids[OS_MAX_TIER_POOL_LEVELS];
   CHAR name[INT_OS_NAME_SIZE];
   UNSIGNED part_size[OS_MAX_TIER_POOL_LEVELS + 1];
@@ -374,9 +396,9 @@ typedef struct INT_OS_TIERED_MEMORY_STRUCT {
 } INT_OS_TIERED_MEMORY;
 
 typedef struct INT_OS_TIERED_SHARED_MEMORY_STRUCT {
-  UNSIGNED sm_id;
+  INT_OS_ATOMIC_UNSIGNED sm_id;
   UNSIGNED pool_count;
-  UNSIGNED inuse;
+  INT_OS_ATOMIC_UNSIGNED inuse;
   UNSIGNED deleted;
   UNSIGNED pool_size;
   CHAR name[INT_OS_NAME_SIZE];
@@ -390,7 +412,7 @@ typedef struct INT_OS_TIERED_SHARED_MEMORY_STRUCT {
 
 /* ---- Queues and pipes ---- */
 typedef struct INT_OS_QUEUE_STRUCT {
-  UNSIGNED qu_id;
+  INT_OS_ATOMIC_UNSIGNED qu_id;
   CHAR name[INT_OS_NAME_SIZE];
   CHAR send_name[INT_OS_HOST_NAME_SIZE];
   CHAR receive_name[INT_OS_HOST_NAME_SIZE];
@@ -399,19 +421,20 @@ typedef struct INT_OS_QUEUE_STRUCT {
   HOST_SEM send_sem;
   HOST_SEM receive_sem;
   CHAR queue_fd[INT_OS_RING_NAME_SIZE]; /* name of the message ring */
+  INT_OS_ATOMIC_UNSIGNED generation;    /* new at every creation in the block */
   HOST_EVENT ev_delete;                 /* set when the queue is deleted */
   UNSIGNED msg_size;
   INT maxMsgs;
   UNSIGNED queue_size;
   UNSIGNED truncate;
-  UNSIGNED inuse;
+  INT_OS_ATOMIC_UNSIGNED inuse;
   UNSIGNED msg_count;
   UNSIGNED pi_messages;
   UNSIGNED maxMsgLength;
   INT sendTimeouts;
   INT recvTimeouts;
   INT options;
-  UNSIGNED sc_task_wait_counter;
+  INT_OS_ATOMIC_UNSIGNED sc_task_wait_counter;
   OS_SEMAPHORE unlink_sem;
   UNSIGNED unlinking;
   void *mqd_t_list;
@@ -431,9 +454,10 @@ typedef struct INT_OS_PIPE_STRUCT {
   HOST_SEM send_sem;
   HOST_SEM receive_sem;
   CHAR pipe_fd[INT_OS_RING_NAME_SIZE]; /* name of the message ring */
+  INT_OS_ATOMIC_UNSIGNED generation;   /* new at every creation in the block */
   HOST_EVENT ev_delete;                /* set when the pipe is deleted */
-  UNSIGNED pi_id;
-  UNSIGNED inuse;
+  INT_OS_ATOMIC_UNSIGNED pi_id;
+  INT_OS_ATOMIC_UNSIGNED inuse;
   UNSIGNED msg_size;
   UNSIGNED pipe_size;
   UNSIGNED used;
@@ -457,18 +481,18 @@ typedef struct INT_OS_PIPE_STRUCT {
 
 /* ---- Timers ---- */
 typedef struct INT_OS_TIMER_STRUCT {
-  UNSIGNED os_timer_id; /* serial of the running host timer; 0 none */
+  INT_OS_ATOMIC_UNSIGNED os_timer_id; /* serial of the running host timer; 0 none */
   CHAR name[INT_OS_NAME_SIZE];
   OS_TIMER_ROUTINE timerfunc;
   UNSIGNED parameter;
   UNSIGNED sched_time;
-  UNSIGNED count;
-  UNSIGNED enable;
+  INT_OS_ATOMIC_UNSIGNED count;
+  INT_OS_ATOMIC_UNSIGNED enable;
   UNSIGNED period;
-  UNSIGNED last_time;
-  UNSIGNED timer_id;
+  INT_OS_ATOMIC_UNSIGNED last_time;
+  INT_OS_ATOMIC_UNSIGNED timer_id;
   int signum;
-  UNSIGNED inuse;
+  INT_OS_ATOMIC_UNSIGNED inuse;
   UNSIGNED current_timer;
   UNSIGNED tx_current_timer;
   CHAR resource_prefix[INT_OS_PREFIX_SIZE];
@@ -505,7 +529,7 @@ typedef struct INT_OS_SHARED_CLOCK_STRUCT {
 
 typedef struct INT_OS_HANDLE_STRUCT {
   UNSIGNED handle_id;
-  UNSIGNED inuse;
+  INT_OS_ATOMIC_UNSIGNED inuse;
   UNSIGNED type;
   UNSIGNED object;
   UNSIGNED owner;
@@ -513,7 +537,7 @@ typedef struct INT_OS_HANDLE_STRUCT {
 
 typedef struct INT_OS_PIPE_INSTANCE_STRUCT {
   UNSIGNED pins_id;
-  UNSIGNED inuse;
+  INT_OS_ATOMIC_UNSIGNED inuse;
   UNSIGNED pipe;
   UNSIGNED owner;
 } INT_OS_PIPE_INSTANCE;
@@ -534,7 +558,7 @@ typedef struct INT_OS_TSM_LOCAL_STRUCT {
 } INT_OS_TSM_LOCAL;
 
 typedef struct INT_OS_PROCESS_STRUCT {
-  UNSIGNED os_process_id;
+  INT_OS_ATOMIC_UNSIGNED os_process_id;
   OS_TASK process_thread;
   UNSIGNED windows_id;
   int affinity_mask;
@@ -547,7 +571,7 @@ typedef struct INT_OS_PROCESS_STRUCT {
   OS_TASK_ENTRY main_entry;
   void *environment_list;
   UNSIGNED argc;
-  UNSIGNED inuse;
+  INT_OS_ATOMIC_UNSIGNED inuse;
   UNSIGNED deleter; /* index + 1 of the process that asked this one to end; 0 none */
   OPTION start_priority;
   OPTION start_preemption;

@@ -63,6 +63,7 @@ typedef struct THREAD_REC {
   volatile uint32_t *apc_flag;
   void (*apc)(void);
   volatile int32_t *priority;
+  int readied; /* this thread woke a waiter since its last yield */
 } THREAD_REC;
 static __thread THREAD_REC me;
 
@@ -180,7 +181,10 @@ static void notify_key(uint64_t key) {
   int32_t self = host_getpid();
   for (uint32_t i = 0; i < K->high_water; i++) {
     HOST_WAIT_SLOT *s = &K->slot[i];
-    if (slot_waits_on(s, key, self)) pthread_cond_signal(&s->cond);
+    if (slot_waits_on(s, key, self)) {
+      pthread_cond_signal(&s->cond);
+      me.readied = 1;
+    }
   }
 }
 
@@ -352,7 +356,7 @@ uint32_t host_wait_mixed(uint32_t n, void *const *objs, uint32_t all_count, uint
                                                   : start + (uint64_t)timeout_ms * 1000000ull;
   klock();
   uint32_t ticket = ++K->ticket;
-  int32_t prio = me.priority ? *me.priority : HOST_PRIORITY_NONE;
+  int32_t prio = me.priority ? __atomic_load_n(me.priority, __ATOMIC_RELAXED) : HOST_PRIORITY_NONE;
   int slot = -1;
   for (;;) {
     if (alertable && apc_pending()) {
@@ -427,6 +431,19 @@ uint32_t host_sleep(uint32_t ms, int alertable) {
   }
   uint32_t r = host_wait(0, NULL, 0, ms, alertable);
   return r == HOST_WAIT_IO_COMPLETION ? HOST_WAIT_IO_COMPLETION : 0;
+}
+
+uint32_t host_yield_after_release(int alertable) {
+  if (alertable && apc_pending()) {
+    atomic_store((_Atomic uint32_t *)me.apc_flag, 0);
+    if (me.apc) me.apc();
+    return HOST_WAIT_IO_COMPLETION;
+  }
+  if (me.readied || !K) {
+    me.readied = 0;
+    host_yield();
+  }
+  return 0;
 }
 
 void host_thread_bind(volatile uint32_t *apc_flag, void (*apc)(void),

@@ -49,9 +49,35 @@ void host_thread_self(HOST_THREAD *thread) {
   thread->tid = host_gettid();
 }
 
-int32_t host_getpid(void) { return (int32_t)getpid(); }
+/* The identities of the process and of each thread never change, so they
+ * are asked of the system once; a forked child forgets them (the handler
+ * runs in the child's only thread) and asks again. */
+static _Atomic int32_t cached_pid;
+static __thread int32_t cached_tid;
+static pthread_once_t identity_once = PTHREAD_ONCE_INIT;
 
-int32_t host_gettid(void) { return (int32_t)syscall(SYS_gettid); }
+static void forget_identities(void) {
+  __atomic_store_n(&cached_pid, 0, __ATOMIC_RELAXED);
+  cached_tid = 0;
+}
+
+static void watch_forks(void) { pthread_atfork(NULL, NULL, forget_identities); }
+
+int32_t host_getpid(void) {
+  int32_t pid = __atomic_load_n(&cached_pid, __ATOMIC_RELAXED);
+  if (pid != 0) return pid;
+  pthread_once(&identity_once, watch_forks);
+  pid = (int32_t)getpid();
+  __atomic_store_n(&cached_pid, pid, __ATOMIC_RELAXED);
+  return pid;
+}
+
+int32_t host_gettid(void) {
+  if (cached_tid != 0) return cached_tid;
+  pthread_once(&identity_once, watch_forks);
+  cached_tid = (int32_t)syscall(SYS_gettid);
+  return cached_tid;
+}
 
 int host_process_alive(int32_t pid) {
   if (pid <= 0) return 0;

@@ -367,7 +367,9 @@ UNSIGNED OS_Application_Init(UNSIGNED *process_id, const CHAR *name, const CHAR 
     puts("OS_DEBUG: OS_Application_Init - Process ID is NULL");
     return OS_ERR_PTR;
   }
-  Local_System_Config = &System_Config_Local;
+  /* The process's own threads (the tick thread of an earlier start) read
+   * the pointer: it is only ever set to the one view of the process. */
+  if (Local_System_Config != &System_Config_Local) Local_System_Config = &System_Config_Local;
   if (L_CFG->os_app_initialized) {
     INT_OS_Debug_Puts("OS_DEBUG: OS_Application_Init - An attempt to call OS_Application_Init "
                       "multiple times has been detected");
@@ -554,6 +556,7 @@ UNSIGNED INT_OS_Cleanup(void) {
   INT_OS_Stop_System_Clock();
   L_CFG->os_timer_id = 0;
   L_CFG->taskpool_list = NULL;
+  INT_OS_Ring_Views_Close();
 
   for (UNSIGNED i = 0; i < h->max_dynamic_mem_pools; i++)
     if (INT_OS_Check_CB_Availability(i, OS_DYNAMIC_ID, self) && i != OS_System_Memory)

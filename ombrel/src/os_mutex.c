@@ -197,7 +197,7 @@ UNSIGNED INT_OS_Give_Mutex(OS_MUTEX mutex, UNSIGNED force) {
   m->mutex_owner = 0;
   if (m->protocol != OS_MUTEX_PROTECTION_NONE) INT_OS_Set_Priority_Raw(holder, m->old_priority);
   INT_OS_Adjust_Inherit_Ceiling(m);
-  return OS_Give_Semaphore(m->os_mcb) == OS_SUCCESS ? OS_SUCCESS : OS_ERR_MUTEX;
+  return INT_OS_Give_Semaphore(m->os_mcb, 0) == OS_SUCCESS ? OS_SUCCESS : OS_ERR_MUTEX;
 }
 
 UNSIGNED OS_Give_Mutex(OS_MUTEX mutex) { return INT_OS_Give_Mutex(mutex, 0); }

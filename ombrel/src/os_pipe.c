@@ -4,8 +4,12 @@
  * name.  The room is reserved under the pipe's mutex before a message is
  * written, so the bytes in the pipe never exceed its capacity.
  *
+ * Each process keeps its view of a pipe's ring mapped between transfers
+ * (os_ring.c).
+ *
  * A transfer touches the ring and the accounting only under the mutex, and
- * each time it takes the mutex it checks that its pipe still stands;
+ * each time it takes the mutex it checks that its pipe still stands (the
+ * same generation);
  * deletion also happens under the mutex.  So a transfer whose wait ended
  * just before the pipe was deleted finishes before the deletion or finds
  * the pipe gone, and never reaches for a ring that no longer exists.
@@ -18,16 +22,12 @@ static INT_OS_PIPE *pipe_block(OS_PIPE id) {
   return p->pi_id == OS_PIPE_ID ? p : NULL;
 }
 
-/* The ring's name carries a serial that no other pipe of the system
- * shares, so it tells this pipe from a later one created in its block. */
+/* The generation tells this pipe from a later one created in its block. */
 typedef struct PIPE_LIFE {
-  CHAR ring[INT_OS_RING_NAME_SIZE];
+  UNSIGNED generation;
 } PIPE_LIFE;
 
-static void remember_pipe(PIPE_LIFE *life, const INT_OS_PIPE *p) {
-  memcpy(life->ring, p->pipe_fd, sizeof life->ring);
-  life->ring[sizeof life->ring - 1] = '\0';
-}
+static void remember_pipe(PIPE_LIFE *life, const INT_OS_PIPE *p) { life->generation = p->generation; }
 
 static void lock_pipe(INT_OS_PIPE *p) { INT_OS_Wait(1, (void *const[]){&p->mutex}, 0, OS_SUSPEND, 0); }
 
@@ -35,7 +35,7 @@ static void lock_pipe(INT_OS_PIPE *p) { INT_OS_Wait(1, (void *const[]){&p->mutex
  * held, 0 (not held) when that pipe has been deleted in the meantime. */
 static int lock_same_pipe(INT_OS_PIPE *p, const PIPE_LIFE *life) {
   lock_pipe(p);
-  if (p->pi_id == OS_PIPE_ID && strncmp(p->pipe_fd, life->ring, sizeof life->ring) == 0) return 1;
+  if (p->pi_id == OS_PIPE_ID && p->generation == life->generation) return 1;
   host_mutex_release(&p->mutex);
   return 0;
 }
@@ -87,6 +87,8 @@ UNSIGNED OS_Create_Pipe(OS_PIPE *pipe, const CHAR *name, UNSIGNED capacity, OPTI
   host_sem_init(&p->receive_sem, 0, 0x7FFFFFFF);
   host_event_init(&p->ev_delete, 1, 0);
   INT_OS_Ring_Name(p->pipe_fd, sizeof p->pipe_fd, "P", i);
+  UNSIGNED generation = host_kernel_next_serial();
+  p->generation = generation ? generation : 1u;
   if (host_pipe_create(p->pipe_fd, capacity) != 0) {
     int err = host_last_error();
     p->inuse = 0;
@@ -179,9 +181,9 @@ UNSIGNED INT_OS_Send_To_Pipe(OS_PIPE pipe, void *message, UNSIGNED size, UNSIGNE
     UNSIGNED st = wait_pipe_sem(p, &p->send_sem, remaining);
     if (st != OS_SUCCESS) return st;
   }
-  HOST_PIPE ring;
   if (!lock_same_pipe(p, &life)) return OS_ERR_DELETED;
-  if (host_pipe_open(&ring, p->pipe_fd) != 0) {
+  HOST_PIPE *ring = INT_OS_Ring_Acquire(INT_OS_RING_PIPE, pipe, life.generation, p->pipe_fd);
+  if (ring == NULL) {
     int err = host_last_error();
     p->used -= need;
     host_mutex_release(&p->mutex);
@@ -189,9 +191,9 @@ UNSIGNED INT_OS_Send_To_Pipe(OS_PIPE pipe, void *message, UNSIGNED size, UNSIGNE
                         "failed to duplicate thread handle", OS_ERR_PIPE, err);
   }
   host_mutex_release(&p->mutex);
-  int wr = host_pipe_write(&ring, message, need);
+  int wr = host_pipe_write(ring, message, need);
+  INT_OS_Ring_Release(INT_OS_RING_PIPE, pipe);
   int same = lock_same_pipe(p, &life);
-  host_pipe_close(&ring);
   /* Deleted during the write: the message went with the pipe. */
   if (!same) return OS_ERR_DELETED;
   if (wr != 0 || host_sem_release(&p->receive_sem, 1, NULL) != 0) {
@@ -227,31 +229,37 @@ UNSIGNED OS_Receive_From_Pipe(OS_PIPE pipe, void *buffer, UNSIGNED capacity, UNS
     UNSIGNED st = wait_pipe_sem(p, &p->receive_sem, timeout);
     if (st != OS_SUCCESS) return st;
   }
-  if (!lock_same_pipe(p, &life)) return OS_ERR_DELETED;
-  HOST_PIPE ring;
-  if (host_pipe_open(&ring, p->pipe_fd) != 0) {
+  if (!lock_same_pipe(p, &life)) {
+    /* Taken from a pipe created since in the same block: given back. */
+    lock_pipe(p);
+    if (p->pi_id == OS_PIPE_ID) host_sem_release(&p->receive_sem, 1, NULL);
+    host_mutex_release(&p->mutex);
+    return OS_ERR_DELETED;
+  }
+  HOST_PIPE *ring = INT_OS_Ring_Acquire(INT_OS_RING_PIPE, pipe, life.generation, p->pipe_fd);
+  if (ring == NULL) {
     int err = host_last_error();
     host_mutex_release(&p->mutex);
     return INT_OS_Fatal("OS_Receive_From_Pipe", "pipe", "OS_ERR_PIPE",
                         "failed to duplicate thread handle", OS_ERR_PIPE, err);
   }
   OS_PIPE_MSG_HDR hdr;
-  if (host_pipe_peek(&ring, &hdr, sizeof hdr) != 0) {
-    host_pipe_close(&ring);
+  if (host_pipe_peek(ring, &hdr, sizeof hdr) != 0) {
+    INT_OS_Ring_Release(INT_OS_RING_PIPE, pipe);
     host_mutex_release(&p->mutex);
     INT_OS_Debug_Print("Error in receive pipe: %u\n", (unsigned)host_last_error());
     return OS_ERR_PIPE;
   }
   if (hdr.size > capacity) {
     /* The message stays whole in the pipe for a receiver with room. */
-    host_pipe_close(&ring);
+    INT_OS_Ring_Release(INT_OS_RING_PIPE, pipe);
     host_sem_release(&p->receive_sem, 1, NULL);
     host_mutex_release(&p->mutex);
     *size = hdr.size;
     return OS_ERR_SIZE;
   }
-  int rd = host_pipe_read(&ring, buffer, INT_OS_PIPE_OVERHEAD + hdr.size);
-  host_pipe_close(&ring);
+  int rd = host_pipe_read(ring, buffer, INT_OS_PIPE_OVERHEAD + hdr.size);
+  INT_OS_Ring_Release(INT_OS_RING_PIPE, pipe);
   if (rd != 0) {
     host_mutex_release(&p->mutex);
     INT_OS_Debug_Print("Error in receive pipe: %u\n", (unsigned)host_last_error());

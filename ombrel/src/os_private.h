@@ -48,4 +48,15 @@ OPTION INT_OS_Priority_Of(OS_TASK task);
 
 void INT_OS_Timer_Service_Notify(void);
 
+UNSIGNED INT_OS_Give_Semaphore(OS_SEMAPHORE semaphore, int yield_always);
+
+/* This process's views of the message rings, kept mapped between
+ * transfers and mapped again when the object's generation changed.  The
+ * view is held from the acquire to the release. */
+#define INT_OS_RING_QUEUE 0
+#define INT_OS_RING_PIPE 1
+HOST_PIPE *INT_OS_Ring_Acquire(int kind, UNSIGNED index, UNSIGNED generation, const CHAR *name);
+void INT_OS_Ring_Release(int kind, UNSIGNED index);
+void INT_OS_Ring_Views_Close(void);
+
 #endif

@@ -5,10 +5,15 @@
  * order the transfers.
  *
  * A transfer touches the ring and the accounting only under the mutex, and
- * each time it takes the mutex it checks that its queue still stands;
- * deletion also happens under the mutex.  So a transfer whose wait ended
- * just before the queue was deleted finishes before the deletion or finds
- * the queue gone, and never reaches for a ring that no longer exists.
+ * each time it takes the mutex it checks that its queue still stands (the
+ * same generation as when it began); deletion also happens under the
+ * mutex.  So a transfer whose wait ended just before the queue was deleted
+ * finishes before the deletion or finds the queue gone.  A transfer whose
+ * queue was deleted and created again between its first check and its
+ * wait gives back the unit it took from the new queue.
+ *
+ * Each process keeps its view of a queue's ring mapped between transfers
+ * (os_ring.c).
  */
 #include "os_private.h"
 
@@ -18,25 +23,16 @@ static INT_OS_QUEUE *queue_block(OS_QUEUE id) {
   return q->qu_id == OS_QUEUE_ID ? q : NULL;
 }
 
-/* The ring's name carries a serial that no other queue of the system
- * shares, so it tells this queue from a later one created in its block. */
-typedef struct QUEUE_LIFE {
-  CHAR ring[INT_OS_RING_NAME_SIZE];
-} QUEUE_LIFE;
-
-static void remember_queue(QUEUE_LIFE *life, const INT_OS_QUEUE *q) {
-  memcpy(life->ring, q->queue_fd, sizeof life->ring);
-  life->ring[sizeof life->ring - 1] = '\0';
-}
-
 static void lock_queue(INT_OS_QUEUE *q) { INT_OS_Wait(1, (void *const[]){&q->mutex}, 0, OS_SUSPEND, 0); }
 
-/* Take the mutex of the queue the caller began with: 1 with the mutex
- * held, 0 (not held) when that queue has been deleted in the meantime. */
-static int lock_same_queue(INT_OS_QUEUE *q, const QUEUE_LIFE *life) {
+/* Take the mutex of the queue the caller began with (its generation): 1
+ * with the mutex held, 0 (not held) when that queue has been deleted in
+ * the meantime.  taken: the semaphore a unit was just taken from, given
+ * back when it belonged to a queue created since in the same block. */
+static int lock_same_queue(INT_OS_QUEUE *q, UNSIGNED generation, HOST_SEM *taken) {
   lock_queue(q);
-  if (q->qu_id == OS_QUEUE_ID && strncmp(q->queue_fd, life->ring, sizeof life->ring) == 0)
-    return 1;
+  if (q->qu_id == OS_QUEUE_ID && q->generation == generation) return 1;
+  if (taken != NULL && q->qu_id == OS_QUEUE_ID) host_sem_release(taken, 1, NULL);
   host_mutex_release(&q->mutex);
   return 0;
 }
@@ -93,6 +89,8 @@ UNSIGNED OS_Create_Queue(OS_QUEUE *queue, const CHAR *name, UNSIGNED messages,
   host_mutex_init(&q->mutex);
   host_event_init(&q->ev_delete, 1, 0);
   INT_OS_Ring_Name(q->queue_fd, sizeof q->queue_fd, "Q", i);
+  UNSIGNED generation = host_kernel_next_serial();
+  q->generation = generation ? generation : 1u;
   if (host_pipe_create(q->queue_fd, q->queue_size) != 0) {
     int err = host_last_error();
     q->inuse = 0;
@@ -110,11 +108,10 @@ UNSIGNED OS_Delete_Queue(OS_QUEUE queue) {
   INT_OS_QUEUE *q = queue_block(queue);
   if (q == NULL) return OS_ERR_QUEUE;
   if (q->owner != INT_OS_Current_Process()) return OS_ERR_NOT_OWNER;
-  QUEUE_LIFE life;
-  remember_queue(&life, q);
+  UNSIGNED generation = q->generation;
   int held = list_lock(H_CFG->OS_Queue_List_Protect);
   /* A transfer under way finishes first; the next one finds the queue gone. */
-  if (!lock_same_queue(q, &life)) {
+  if (!lock_same_queue(q, generation, NULL)) {
     list_unlock(H_CFG->OS_Queue_List_Protect, held);
     return OS_ERR_QUEUE;
   }
@@ -157,17 +154,16 @@ UNSIGNED INT_OS_Send_To_Queue(OS_QUEUE queue, void *message, UNSIGNED size, UNSI
   if (message == NULL) return OS_ERR_PTR;
   if ((uint64_t)size + OS_QUEUE_MSG_HDRSIZE > q->msg_size) return OS_ERR_SIZE;
   if (!scope_allows(q->scope, q->owner)) return OS_ERR_NOT_OWNER;
-  QUEUE_LIFE life;
-  remember_queue(&life, q);
+  UNSIGNED generation = q->generation;
   OS_QUEUE_MSG_HDR *hdr = (OS_QUEUE_MSG_HDR *)message;
   hdr->type = type;
   hdr->size = size;
   UNSIGNED st = wait_queue_sem(q, &q->send_sem, timeout, OS_ERR_QUEUE_FULL);
   if (st == OS_ERR_QUEUE && timeout != 0) return OS_ERR_QUEUE;
   if (st != OS_SUCCESS) return st;
-  HOST_PIPE ring;
-  if (!lock_same_queue(q, &life)) return OS_ERR_DELETED;
-  if (host_pipe_open(&ring, q->queue_fd) != 0) {
+  if (!lock_same_queue(q, generation, &q->send_sem)) return OS_ERR_DELETED;
+  HOST_PIPE *ring = INT_OS_Ring_Acquire(INT_OS_RING_QUEUE, queue, generation, q->queue_fd);
+  if (ring == NULL) {
     int err = host_last_error();
     host_mutex_release(&q->mutex);
     host_sem_release(&q->send_sem, 1, NULL);
@@ -177,9 +173,9 @@ UNSIGNED INT_OS_Send_To_Queue(OS_QUEUE queue, void *message, UNSIGNED size, UNSI
   UNSIGNED slot = q->msg_size;
   host_mutex_release(&q->mutex);
   /* The slot is the header and the data, padded to the slot size. */
-  int wr = host_pipe_write_padded(&ring, message, OS_QUEUE_MSG_HDRSIZE + size, slot);
-  int same = lock_same_queue(q, &life);
-  host_pipe_close(&ring);
+  int wr = host_pipe_write_padded(ring, message, OS_QUEUE_MSG_HDRSIZE + size, slot);
+  INT_OS_Ring_Release(INT_OS_RING_QUEUE, queue);
+  int same = lock_same_queue(q, generation, NULL);
   /* Deleted during the write: the message went with the queue. */
   if (!same) return OS_ERR_DELETED;
   if (wr != 0 || host_sem_release(&q->receive_sem, 1, NULL) != 0) {
@@ -216,26 +212,25 @@ UNSIGNED OS_Receive_From_Queue(OS_QUEUE queue, void *buffer, UNSIGNED capacity, 
     INT_OS_Debug_Puts("OS_DEBUG: OS_Receive_From_Queue - invalid scope");
     return OS_ERR_NOT_OWNER;
   }
-  QUEUE_LIFE life;
-  remember_queue(&life, q);
+  UNSIGNED generation = q->generation;
   UNSIGNED st = wait_queue_sem(q, &q->receive_sem, timeout, OS_ERR_QUEUE_EMPTY);
   if (st == OS_ERR_QUEUE_FULL) {
     INT_OS_Debug_Print("Error in receive queue: %u\n", (unsigned)host_last_error());
     return OS_ERR_QUEUE;
   }
   if (st != OS_SUCCESS) return st;
-  if (!lock_same_queue(q, &life)) return OS_ERR_DELETED;
-  HOST_PIPE ring;
-  if (host_pipe_open(&ring, q->queue_fd) != 0) {
+  if (!lock_same_queue(q, generation, &q->receive_sem)) return OS_ERR_DELETED;
+  HOST_PIPE *ring = INT_OS_Ring_Acquire(INT_OS_RING_QUEUE, queue, generation, q->queue_fd);
+  if (ring == NULL) {
     int err = host_last_error();
     host_mutex_release(&q->mutex);
     return INT_OS_Fatal("OS_Receive_From_Queue", "os_receive_from_queue", "OS_ERR_QUEUE",
                         "failed to get process handle", OS_ERR_QUEUE, err);
   }
   UNSIGNED want = room < q->msg_size ? (UNSIGNED)room : q->msg_size;
-  int rd = host_pipe_read(&ring, buffer, want);
-  if (rd == 0 && want < q->msg_size) rd = host_pipe_skip(&ring, q->msg_size - want);
-  host_pipe_close(&ring);
+  int rd = host_pipe_read(ring, buffer, want);
+  if (rd == 0 && want < q->msg_size) rd = host_pipe_skip(ring, q->msg_size - want);
+  INT_OS_Ring_Release(INT_OS_RING_QUEUE, queue);
   if (rd != 0) {
     host_mutex_release(&q->mutex);
     return OS_ERR_QUEUE;

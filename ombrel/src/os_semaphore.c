@@ -106,7 +106,10 @@ UNSIGNED OS_Take_Semaphore(OS_SEMAPHORE semaphore, UNSIGNED timeout) {
   }
 }
 
-UNSIGNED OS_Give_Semaphore(OS_SEMAPHORE semaphore) {
+/* yield_always: the zero-length alertable sleep of a give; otherwise (a
+ * mutex's own semaphore) the processor is given up only when the give made
+ * a waiting thread ready. */
+UNSIGNED INT_OS_Give_Semaphore(OS_SEMAPHORE semaphore, int yield_always) {
   INT_OS_Native_Signal_Handler();
   INT_OS_SEMAPHORE *s = sem_block(semaphore);
   if (s == NULL) return OS_ERR_SEMAPHORE;
@@ -114,9 +117,13 @@ UNSIGNED OS_Give_Semaphore(OS_SEMAPHORE semaphore) {
   int r = host_sem_release_bounded(&s->sm_scb, (int32_t)s->initial_count);
   if (r < 0) return OS_ERR_SEMAPHORE;
   if (r > 0) __atomic_fetch_add(&s->count, 1u, __ATOMIC_SEQ_CST);
-  host_sleep(0, INT_OS_Current_TCB() != NULL);
+  int alertable = INT_OS_Current_TCB() != NULL;
+  if (yield_always) host_sleep(0, alertable);
+  else host_yield_after_release(alertable);
   return OS_SUCCESS;
 }
+
+UNSIGNED OS_Give_Semaphore(OS_SEMAPHORE semaphore) { return INT_OS_Give_Semaphore(semaphore, 1); }
 
 UNSIGNED OS_Get_Semaphore_Count(OS_SEMAPHORE semaphore, UNSIGNED *count) {
   INT_OS_Native_Signal_Handler();

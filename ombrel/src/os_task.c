@@ -151,8 +151,15 @@ void INT_OS_Deliver_Signals(void) {
 }
 
 static void run_pending_deliveries(INT_OS_TASK *t) {
-  if (__atomic_exchange_n(&t->apc_pending, 0u, __ATOMIC_SEQ_CST) != 0) INT_OS_Deliver_Signals();
+  if (__atomic_load_n(&t->apc_pending, __ATOMIC_ACQUIRE) != 0 &&
+      __atomic_exchange_n(&t->apc_pending, 0u, __ATOMIC_SEQ_CST) != 0)
+    INT_OS_Deliver_Signals();
 }
+
+/* Around setting a task's suspend or delete event (before: a wait that the
+ * event ends finds the flag; after: a check that cleared the flag just
+ * before the event was set): its next signal check looks at the events. */
+static void raise_signal_check(INT_OS_TASK *t) { t->check_pending = 1; }
 
 /* ---- Ending a task ---- */
 
@@ -218,6 +225,9 @@ void INT_OS_Native_Signal_Handler(void) {
   INT_OS_TASK *t = INT_OS_Current_TCB();
   if (t == NULL || t->task_id != OS_TASK_ID) return;
   run_pending_deliveries(t);
+  /* Nothing raised since the last look: no lock is taken. */
+  if (t->check_pending == 0 && !t->pthread_cancel_flag) return;
+  t->check_pending = 0;
   if (!t->pthread_cancel_flag && !host_event_is_set(&t->ev_suspend) &&
       !host_event_is_set(&t->ev_delete))
     return;
@@ -298,7 +308,7 @@ static void *task_thread(void *arg) {
   host_thread_self(&t->thread_handle);
   t->IDThread = (UNSIGNED)t->thread_handle.tid;
   set_event_names(t);
-  host_thread_bind(&t->apc_pending, INT_OS_Deliver_Signals, &t->win_priority);
+  host_thread_bind(&t->apc_pending, INT_OS_Deliver_Signals, (volatile int32_t *)&t->win_priority);
   t->task_id = OS_TASK_ID;
   if (L_CFG->task_pool_enabled) {
     UNSIGNED st = OS_Create_Event_Group(&t->taskpool_event, t->name, INT_OS_INTERNAL_OBJECT);
@@ -310,7 +320,9 @@ static void *task_thread(void *arg) {
   host_event_set(&t->ev_init);
   if (t->autostart == OS_NO_START) {
     /* Created suspended: park at the signal check until resumed. */
+    raise_signal_check(t);
     host_event_set(&t->ev_suspend);
+    raise_signal_check(t);
     INT_OS_Native_Signal_Handler();
   }
   call_hooks(taskCreateHookTable, taskCreateHookCount, index);
@@ -636,7 +648,9 @@ UNSIGNED OS_Delete_Task(OS_TASK task) {
     target->deleting_task_ptr = me;
     host_event_reset(&me->ev_deleter);
   }
+  raise_signal_check(target);
   host_event_set(&target->ev_delete);
+  raise_signal_check(target);
   target->terminate_flag = 0;
   list_unlock(H_CFG->OS_Task_List_Protect, held);
   if (target != me) OS_Resume_Task(index_of(target));
@@ -661,7 +675,9 @@ UNSIGNED OS_Suspend_Task(OS_TASK task) {
   int held = list_lock(H_CFG->OS_Task_List_Protect);
   t->suspend_flag = 1;
   list_unlock(H_CFG->OS_Task_List_Protect, held);
+  raise_signal_check(t);
   host_event_set(&t->ev_suspend);
+  raise_signal_check(t);
   INT_OS_Native_Signal_Handler();
   return OS_SUCCESS;
 }
@@ -736,7 +752,7 @@ UNSIGNED INT_OS_Config_Native_Task(OS_TASK *task, OPTION priority, OPTION preemp
                         "OS_ERR_RESOURCE", "failed to set Tls Value", OS_ERR_RESOURCE,
                         host_last_error());
   set_event_names(t);
-  host_thread_bind(&t->apc_pending, INT_OS_Deliver_Signals, &t->win_priority);
+  host_thread_bind(&t->apc_pending, INT_OS_Deliver_Signals, (volatile int32_t *)&t->win_priority);
   t->task_id = OS_TASK_ID;
   if (L_CFG->task_pool_enabled &&
       OS_Create_Event_Group(&t->taskpool_event, t->name, INT_OS_INTERNAL_OBJECT) != OS_SUCCESS) {

@@ -122,9 +122,12 @@ static void *service_main(void *arg) {
     for (UNSIGNED i = 0; i < local_count && svc_run; i++) {
       INT_OS_TIMER *t = &L_CFG->System_Timers[i];
       LOCAL_TIMER *lt = &local_timers[i];
+      if (t->timer_id != OS_TIMER_ID) {
+        lt->serial = 0;
+        continue;
+      }
       UNSIGNED serial = t->os_timer_id;
-      if (t->timer_id != OS_TIMER_ID || t->owner != me || t->enable != OS_ENABLE_TIMER ||
-          serial == 0) {
+      if (t->owner != me || t->enable != OS_ENABLE_TIMER || serial == 0) {
         lt->serial = 0;
         continue;
       }
@@ -237,6 +240,14 @@ static INT_OS_TIMER *timer_block(OS_TIMER id) {
   return t->timer_id == OS_TIMER_ID ? t : NULL;
 }
 
+/* A free block to be taken: the service threads read its tag at any time,
+ * the rest only while the tag is set. */
+static void clear_timer_block(INT_OS_TIMER *t) {
+  size_t tag = offsetof(INT_OS_TIMER, timer_id), after = tag + sizeof t->timer_id;
+  memset(t, 0, tag);
+  memset((char *)t + after, 0, sizeof *t - after);
+}
+
 static void start_timer(INT_OS_TIMER *t) {
   t->last_time = host_time_ms();
   t->enable = OS_ENABLE_TIMER;
@@ -272,7 +283,7 @@ UNSIGNED OS_Create_Timer(OS_TIMER *timer, const CHAR *name, OS_TIMER_ROUTINE rou
   for (i = 0; i < H_CFG->max_timers; i++) {
     if (!L_CFG->System_Timers[i].inuse) {
       t = &L_CFG->System_Timers[i];
-      memset(t, 0, sizeof *t);
+      clear_timer_block(t);
       t->inuse = 1;
       break;
     }
@@ -336,6 +347,9 @@ UNSIGNED OS_Delete_Timer(OS_TIMER timer) {
   t->timer_id = 0;
   t->os_timer_id = 0;
   if (t->owner == INT_OS_Current_Process()) wait_not_running(timer);
+  /* The service thread is past its last look at the block before it is
+   * free to be taken again. */
+  INT_OS_Timer_Service_Notify();
   int held = list_lock(H_CFG->OS_Timer_List_Protect);
   t->inuse = 0;
   list_unlock(H_CFG->OS_Timer_List_Protect, held);

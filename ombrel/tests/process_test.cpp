@@ -178,3 +178,22 @@ TEST_F(Process, DefaultAffinityIsTheFirstProcessor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The host identities are kept per thread; a forked child has its own.
+TEST(HostIdentity, ForkedChildSeesItsOwnIds) {
+  int32_t pid = host_getpid(), tid = host_gettid();
+  EXPECT_EQ(pid, (int32_t)getpid());
+  EXPECT_EQ(tid, (int32_t)gettid());
+  int32_t other = 0;
+  std::thread([&] { other = host_gettid(); }).join();
+  EXPECT_NE(other, tid);
+  pid_t child = fork_child([] {
+    return host_getpid() == (int32_t)getpid() && host_gettid() == (int32_t)gettid() ? 0 : 1;
+  });
+  EXPECT_EQ(wait_child(child), 0);
+  EXPECT_EQ(host_getpid(), pid);
+}
+
+}  // namespace

@@ -365,3 +365,46 @@ TEST_F(Messages, DeletionRightAfterAWakingMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The process keeps its view of a ring between transfers: a queue or pipe
+// deleted and created again in the same block (a new ring of another
+// size) is reached through the new ring, never the old view.
+TEST_F(Messages, RecreatedObjectsUseTheirNewRing) {
+  ASSERT_EQ(Start(), OS_SUCCESS);
+  QueueMsg m, got;
+  PipeMsg pm, pgot;
+  UNSIGNED size = 0;
+  for (int round = 0; round < 3; round++) {
+    SCOPED_TRACE(round);
+    OS_QUEUE q;
+    OS_PIPE p;
+    UNSIGNED messages = 2 + (UNSIGNED)round * 3, bytes = 8 + (UNSIGNED)round * 8;
+    ASSERT_EQ(OS_Create_Queue(&q, "RQ", messages, bytes, 0), OS_SUCCESS);
+    ASSERT_EQ(OS_Create_Pipe(&p, "RP", 64 + (UNSIGNED)round * 32, 0), OS_SUCCESS);
+    for (UNSIGNED i = 0; i < messages; i++) {
+      memset(m.data, 'a' + round + (int)i, bytes);
+      ASSERT_EQ(OS_Send_To_Queue(q, &m, bytes, 0), OS_SUCCESS);
+    }
+    EXPECT_EQ(OS_Send_To_Queue(q, &m, bytes, 0), OS_ERR_QUEUE_FULL);
+    for (UNSIGNED i = 0; i < messages; i++) {
+      ASSERT_EQ(OS_Receive_From_Queue(q, &got, bytes, &size, 0), OS_SUCCESS);
+      EXPECT_EQ(size, bytes);
+      EXPECT_EQ(got.data[bytes - 1], (char)('a' + round + (int)i));
+    }
+    EXPECT_EQ(OS_Receive_From_Queue(q, &got, bytes, &size, 0), OS_ERR_QUEUE_EMPTY);
+    memset(pm.data, 'A' + round, 5);
+    ASSERT_EQ(OS_Send_To_Pipe(p, &pm, 5, 0), OS_SUCCESS);
+    ASSERT_EQ(OS_Receive_From_Pipe(p, &pgot, 64, &size, 0), OS_SUCCESS);
+    EXPECT_EQ(size, 5u);
+    EXPECT_EQ(pgot.data[4], (char)('A' + round));
+    EXPECT_EQ(OS_Receive_From_Pipe(p, &pgot, 64, &size, 0), OS_ERR_PIPE_EMPTY);
+    // The message left in the queue goes with it.
+    ASSERT_EQ(OS_Send_To_Queue(q, &m, bytes, 0), OS_SUCCESS);
+    ASSERT_EQ(OS_Delete_Queue(q), OS_SUCCESS);
+    ASSERT_EQ(OS_Delete_Pipe(p), OS_SUCCESS);
+  }
+}
+
+}  // namespace

@@ -28,6 +28,14 @@
 //   addpath KIND DIR      append a search-path entry (PATH, LPATH, ...)
 //   flags                 the library's rts_lib, no_suffix and modified flags
 //   reopen | reread-lib | write | dirty-lib | dirty-map
+//   in-unit FILE NAME     make the source and its unit the ones being analysed
+//   elab NAME | elaball NAME | elabbody   pragmas Elaborate, Elaborate_All, Elaborate_Body
+//   category preelab|pure|shared_passive|remote_types|rci|all_calls_remote
+//   restrict ID [VALUE]   a configuration restriction of the current source
+//   use ID [VALUE]        a use of a restricted feature by the current unit
+//   violates ID [VALUE]   whether the restrictions in force forbid the feature
+//   qpol fifo|priority | pragma NAME ARGS | cfgprag NAME ARGS
+//   lib-restrict ID [VALUE]   a restriction of the library itself
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +44,7 @@
 #include "diag.h"
 #include "host.h"
 #include "options.h"
+#include "lci.h"
 #include "program_library.h"
 
 namespace {
@@ -118,6 +127,16 @@ path_kind_enum path_kind_of(const char *text) {
   if (std::strcmp(text, "IPATH") == 0) return IPATH;
   if (std::strcmp(text, "EPATH") == 0) return EPATH;
   usage("bad path kind");
+}
+
+feature_t feature_named(const char *text) {
+  feature_t f = feature_from_restriction_identifier(text);
+  if (f == F_NULL_FEATURE) usage("unknown restriction identifier");
+  return f;
+}
+
+bool next_is_number(int i, int argc, char **argv) {
+  return i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9';
 }
 
 }  // namespace
@@ -309,6 +328,59 @@ int main(int argc, char **argv) {
     } else if (cmd == "dirty-map") {
       need_library();
       lti_set_lib_umap_modified(true, current);
+    } else if (cmd == "in-unit") {
+      source_info_struct *s = source_named(arg());
+      const char *name = arg();
+      main_lib = current;
+      lci_set_current_lib(current);
+      lci_set_current_source(s);
+      for (unit_info_list_struct *n = s->unit_info_list_head; n != nullptr; n = n->next_unit_info)
+        if (n->unit_info != nullptr && strcaseeq(n->unit_info->unit_name, name)) current_unit_info = n->unit_info;
+      if (current_unit_info == nullptr) usage("no such unit in the source");
+    } else if (cmd == "elab") {
+      lci_add_pragma_elaborate(arg());
+    } else if (cmd == "elaball") {
+      lci_add_pragma_elaborate_all(arg());
+    } else if (cmd == "elabbody") {
+      lci_add_pragma_elaborate_body();
+    } else if (cmd == "category") {
+      std::string c = arg();
+      if (c == "preelab") lci_add_pragma_preelaborate();
+      else if (c == "pure") lci_add_pragma_pure();
+      else if (c == "shared_passive") lci_add_pragma_shared_passive();
+      else if (c == "remote_types") lci_add_pragma_remote_types();
+      else if (c == "rci") lci_add_pragma_remote_call_interface();
+      else if (c == "all_calls_remote") lci_add_pragma_all_calls_remote();
+      else usage("bad category");
+    } else if (cmd == "restrict" || cmd == "use" || cmd == "violates" || cmd == "lib-restrict") {
+      feature_t f = feature_named(arg());
+      bool valued = next_is_number(i, argc, argv);
+      int32_t value = valued ? std::atoi(argv[++i]) : 0;
+      if (cmd == "restrict") {
+        if (valued) lci_add_restriction_with_value(f, value);
+        else lci_add_restriction(f);
+      } else if (cmd == "use") {
+        if (valued) lci_add_used_feature_with_value(f, value, srcpos_make(1, 3, 7));
+        else lci_add_used_feature(f, srcpos_make(1, 3, 7));
+      } else if (cmd == "violates") {
+        bool v = valued ? lci_feature_with_value_violates_current_restrictions(f, value)
+                        : lci_feature_violates_current_restrictions(f);
+        std::printf("violates: %s\n", v ? "yes" : "no");
+      } else {
+        need_library();
+        feature_set_struct *set = new_empty_feature_set(lti_heap());
+        if (valued) add_feature_with_value_to_set(set, f, value);
+        else add_feature_to_set(set, f);
+        lti_add_lib_restrictions(current, set);
+      }
+    } else if (cmd == "qpol") {
+      lci_add_pragma_queuing_policy(std::strcmp(arg(), "fifo") == 0);
+    } else if (cmd == "pragma") {
+      const char *name = arg();
+      lci_add_pragma(name, arg());
+    } else if (cmd == "cfgprag") {
+      const char *name = arg();
+      lci_add_cfg_pragma(name, arg());
     } else {
       usage(("unknown command " + cmd).c_str());
     }

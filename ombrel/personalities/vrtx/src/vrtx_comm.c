@@ -124,7 +124,7 @@ static int queue_of(int qid, OS_QUEUE *queue) {
   return 1;
 }
 
-static void count_down(UNSIGNED *counter) {
+static void count_down(INT_OS_ATOMIC_UNSIGNED *counter) {
   UNSIGNED v = __atomic_load_n(counter, __ATOMIC_SEQ_CST);
   while (v != 0 && !__atomic_compare_exchange_n(counter, &v, v - 1u, 0, __ATOMIC_SEQ_CST,
                                                 __ATOMIC_SEQ_CST)) {

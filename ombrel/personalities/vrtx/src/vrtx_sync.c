@@ -41,14 +41,14 @@ INT_OS_EVENT_GROUP *vrtx_group_block(int fid) {
   return g->os_ev_id == OS_EVENT_ID ? g : NULL;
 }
 
-static void count_down(UNSIGNED *counter) {
+static void count_down(INT_OS_ATOMIC_UNSIGNED *counter) {
   UNSIGNED v = __atomic_load_n(counter, __ATOMIC_SEQ_CST);
   while (v != 0 && !__atomic_compare_exchange_n(counter, &v, v - 1u, 0, __ATOMIC_SEQ_CST,
                                                 __ATOMIC_SEQ_CST)) {
   }
 }
 
-static void count_up(UNSIGNED *counter) { __atomic_add_fetch(counter, 1u, __ATOMIC_SEQ_CST); }
+static void count_up(INT_OS_ATOMIC_UNSIGNED *counter) { __atomic_add_fetch(counter, 1u, __ATOMIC_SEQ_CST); }
 
 /* ---- Priority-ordered pend lists ---- */
 
@@ -71,7 +71,7 @@ static VRTX_WAITER *unlink_best(void **list) {
 /* Under the lock: the best waiter that still exists, marked as woken.
  * Records of tasks deleted while they waited are chained on dead (their
  * wait uncounted) for the caller to free after the lock. */
-static OS_TASK pick_waiter(void **list, UNSIGNED *wait_counter, OS_LINK_NODE **dead) {
+static OS_TASK pick_waiter(void **list, INT_OS_ATOMIC_UNSIGNED *wait_counter, OS_LINK_NODE **dead) {
   VRTX_WAITER *w;
   while ((w = unlink_best(list)) != NULL) {
     if (vrtx_task_block(w->rec.task) != NULL) {
@@ -85,7 +85,7 @@ static OS_TASK pick_waiter(void **list, UNSIGNED *wait_counter, OS_LINK_NODE **d
   return 0;
 }
 
-static OS_TASK take_best_counted(void **list, UNSIGNED *wait_counter) {
+static OS_TASK take_best_counted(void **list, INT_OS_ATOMIC_UNSIGNED *wait_counter) {
   OS_LINK_NODE *dead = NULL;
   VRTX_LOCK lock;
   vrtx_lock(&lock);
@@ -135,7 +135,7 @@ static UNSIGNED take_mutex(UNSIGNED object, UNSIGNED timeout) {
  * look once more whether the object came free meanwhile, else suspend
  * until a post resumes it and then take the object through the layer.
  * Returns the layer's result; failed is set when no record could be made. */
-static UNSIGNED priority_pend(UNSIGNED object, void **list, UNSIGNED *wait_counter, TRY_TAKE take,
+static UNSIGNED priority_pend(UNSIGNED object, void **list, INT_OS_ATOMIC_UNSIGNED *wait_counter, TRY_TAKE take,
                               int *failed) {
   *failed = 0;
   VRTX_WAITER *w = NULL;

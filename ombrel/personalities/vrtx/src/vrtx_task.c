@@ -117,7 +117,8 @@ static void release_task_id(int id, OS_TASK task) {
   VRTX_LOCK lock;
   vrtx_lock(&lock);
   if (vrtx2osa_task_id[id] == task) {
-    vrtx2osa_task_id[id] = 0;
+    /* Read without the lock by whoever waits for the id to come free. */
+    __atomic_store_n(&vrtx2osa_task_id[id], 0u, __ATOMIC_RELEASE);
     if (task_param_owned[id]) owned = task_param[id];
     task_param[id] = NULL;
     task_param_owned[id] = 0;

@@ -238,7 +238,8 @@ TEST_F(Vrtx, AnEndedTaskGivesBackItsId) {
   Body b;
   b.fn = [] {};
   int id = spawn(b, 40);
-  ASSERT_TRUE(eventually([&] { return b.done.load() && vrtx2osa_task_id[id] == 0; }));
+  ASSERT_TRUE(eventually(
+      [&] { return b.done.load() && __atomic_load_n(&vrtx2osa_task_id[id], __ATOMIC_ACQUIRE) == 0; }));
   Body c;
   c.fn = [] {};
   EXPECT_EQ(spawn(c, 40), id);

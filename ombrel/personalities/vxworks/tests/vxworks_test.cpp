@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 extern "C" {
@@ -232,8 +233,17 @@ TEST_F(Vxw, MessageQueueRefusesOverlongMessagesAndCutsShortReads) {
   }).join();
 }
 
+// The hook runs in the ending task's thread.
+std::mutex hook_lock;
 std::vector<OS_TASK> hook_calls;
-void delete_hook(OS_TASK task) { hook_calls.push_back(task); }
+void delete_hook(OS_TASK task) {
+  std::lock_guard<std::mutex> hold(hook_lock);
+  hook_calls.push_back(task);
+}
+std::vector<OS_TASK> hooks_seen() {
+  std::lock_guard<std::mutex> hold(hook_lock);
+  return hook_calls;
+}
 
 TEST_F(Vxw, ExitWaitsForSafetyRunsTheDeleteHooksAndKeepsTheErrno) {
   hook_calls.clear();
@@ -258,13 +268,14 @@ TEST_F(Vxw, ExitWaitsForSafetyRunsTheDeleteHooksAndKeepsTheErrno) {
   EXPECT_EQ(errnoOfTaskGet(tid), 1234);
   EXPECT_EQ(tcb(tid)->safeCnt, 1u);
   unsafe_now = true;
-  ASSERT_TRUE(eventually([&] { return !hook_calls.empty(); }));
-  taskDeleteHookTable[0] = nullptr;
-  taskDeleteHookCount = 0;
+  ASSERT_TRUE(eventually([&] { return !hooks_seen().empty(); }));
   EXPECT_EQ(self_errno, 1234);
-  EXPECT_EQ(hook_calls, (std::vector<OS_TASK>{0}));
+  EXPECT_EQ(hooks_seen(), (std::vector<OS_TASK>{0}));
   EXPECT_FALSE(b.done.load()) << "the entry never returns from exit";
   EXPECT_TRUE(eventually([&] { return X_IsTaskNotValid(tid) == ERROR; }));
+  // The ending task reads the table until it is gone.
+  taskDeleteHookTable[0] = nullptr;
+  taskDeleteHookCount = 0;
 }
 
 TEST_F(Vxw, SuspendAndResume) {

@@ -1,0 +1,136 @@
+// Stand-ins for operations of this layer whose modules come later (package
+// and subprogram derived queries, profiles and conformance, renamings,
+// generic units, statements, augmented symbols, cross-reference). Each
+// reports that the construct is not yet analysed and gives the null answer.
+#include "sym_internal.h"
+
+bool subp_is_renaming_as_body(subp_sym_ref) {
+  sym_not_yet_analysed("subp_is_renaming_as_body");
+  return false;
+}
+bool subp_is_instance(subp_sym_ref) {
+  sym_not_yet_analysed("subp_is_instance");
+  return false;
+}
+bool subp_requires_completion(subp_sym_ref) {
+  sym_not_yet_analysed("subp_requires_completion");
+  return false;
+}
+bool subp_is_trivial_renaming(subp_sym_ref) {
+  sym_not_yet_analysed("subp_is_trivial_renaming");
+  return false;
+}
+subp_sym_ref subp_renaming_implemented_by(subp_sym_ref) {
+  sym_not_yet_analysed("subp_renaming_implemented_by");
+  return NULL_SUBP_SYM_REF;
+}
+bool subp_syms_denote_same_declaration(subp_sym_ref, subp_sym_ref) {
+  sym_not_yet_analysed("subp_syms_denote_same_declaration");
+  return false;
+}
+bool profiles_are_type_conformant(profile_ref, profile_ref) {
+  sym_not_yet_analysed("profiles_are_type_conformant");
+  return false;
+}
+bool profiles_are_fully_conformant(profile_ref, profile_ref) {
+  sym_not_yet_analysed("profiles_are_fully_conformant");
+  return false;
+}
+void start_profile_type_iterator(profile_type_iterator *iterator, profile_ref profile) {
+  iterator->profile_part = profile;
+  iterator->anonymous_type_given = 0;
+  iterator->return_type_given = false;
+  iterator->region_iterator.next = NULL_SYM_REF;
+}
+bool get_next_profile_type(profile_type_iterator *, subtype_ref *) {
+  sym_not_yet_analysed("get_next_profile_type");
+  return false;
+}
+comp_unit_ptr generic_comp_unit(generic_sym_ref) {
+  sym_not_yet_analysed("generic_comp_unit");
+  return nullptr;
+}
+bool generic_requires_completion(generic_sym_ref) {
+  sym_not_yet_analysed("generic_requires_completion");
+  return false;
+}
+bool generic_is_renaming(generic_sym_ref) {
+  sym_not_yet_analysed("generic_is_renaming");
+  return false;
+}
+generic_sym_ref generic_renames(generic_sym_ref) {
+  sym_not_yet_analysed("generic_renames");
+  return NULL_GENERIC_SYM_REF;
+}
+bool generic_syms_denote_same_declaration(generic_sym_ref, generic_sym_ref) {
+  sym_not_yet_analysed("generic_syms_denote_same_declaration");
+  return false;
+}
+region_ref generic_formal_part_region(generic_sym_ref) {
+  sym_not_yet_analysed("generic_formal_part_region");
+  return NULL_REGION_REF;
+}
+sym_ref stmt_sym_enclosing_sym(stmt_sym_ref) {
+  sym_not_yet_analysed("stmt_sym_enclosing_sym");
+  return NULL_SYM_REF;
+}
+bool obj_syms_denote_same_declaration(obj_sym_ref, obj_sym_ref) {
+  sym_not_yet_analysed("obj_syms_denote_same_declaration");
+  return false;
+}
+bool xref_def_should_be_built(sym_ref) {
+  sym_not_yet_analysed("xref_def_should_be_built");
+  return false;
+}
+void xref_build_def(sym_ref) { sym_not_yet_analysed("xref_build_def"); }
+void xref_build_completion(sym_ref, source_position) { sym_not_yet_analysed("xref_build_completion"); }
+void check_for_primitive(subp_sym_ref) { sym_not_yet_analysed("check_for_primitive"); }
+region_ref generic_augmented_region(generic_sym_ref) {
+  sym_not_yet_analysed("generic_augmented_region");
+  return NULL_REGION_REF;
+}
+bool generic_is_library_unit(generic_sym_ref) {
+  sym_not_yet_analysed("generic_is_library_unit");
+  return false;
+}
+generic_sym_ref generic_of_instance(sym_ref) {
+  sym_not_yet_analysed("generic_of_instance");
+  return NULL_GENERIC_SYM_REF;
+}
+subp_sym_ref stmt_sym_accept_corresponding_entry(stmt_sym_ref) {
+  sym_not_yet_analysed("stmt_sym_accept_corresponding_entry");
+  return NULL_SUBP_SYM_REF;
+}
+
+// Package Standard and System.
+global_std_struct global_std = {};
+
+pkg_sym_ref build_package_standard_ascii() {
+  sym_not_yet_analysed("build_package_standard_ascii");
+  return NULL_PKG_SYM_REF;
+}
+
+tree_ref system_storage_unit() {
+  sym_not_yet_analysed("system_storage_unit");
+  return NULL_TREE_REF;
+}
+
+subp_sym_ref new_subp_enumeral_sym(designator_ptr, int, subtype_ref) {
+  sym_not_yet_analysed("new_subp_enumeral_sym");
+  return NULL_SUBP_SYM_REF;
+}
+
+bool subp_is_user_equality_returning_boolean(subp_sym_ref) {
+  sym_not_yet_analysed("subp_is_user_equality_returning_boolean");
+  return false;
+}
+
+region_ref stmt_sym_region_ref(stmt_sym_ref) {
+  sym_not_yet_analysed("stmt_sym_region_ref");
+  return NULL_REGION_REF;
+}
+
+bool subtype_could_be_scalar_in_instance(subtype_ref) {
+  sym_not_yet_analysed("subtype_could_be_scalar_in_instance");
+  return false;
+}

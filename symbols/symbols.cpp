@@ -1,2 +1,0 @@
-// Placeholder translation unit until the folder's modules land.
-#include "symbols.h"
