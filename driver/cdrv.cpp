@@ -16,7 +16,7 @@
 #include "lci.h"
 #include "lf.h"
 #include "msgrec.h"
-#include "pending.h"
+#include "fdrv.h"
 #include "status.h"
 #include "switches.h"
 
@@ -191,14 +191,15 @@ int cdrv_initialize(cdrv_opts_struct *copts, fdrv_opts_struct *fopts) {
   return 0;
 }
 
-void cdrv_shutdown(cdrv_opts_struct *, fdrv_opts_struct *) {
-  fdrv_complete_frontend();
+int cdrv_shutdown(cdrv_opts_struct *, fdrv_opts_struct *) {
+  int status = fdrv_complete_frontend();
   bdrv_complete_backend();
   lsdrv_complete_lister();
   if (cdrv_heap) {
     mr_return_heap(cdrv_heap);
     cdrv_heap = nullptr;
   }
+  return status;
 }
 
 // ---------------------------------------------------------------------------
@@ -416,7 +417,7 @@ int cdrv_main(int argc, char **argv) {
     }
   }
   if (fdrv_opts.histogram_mralloc) mr_print_histogram_mralloc();
-  cdrv_shutdown(&cdrv_opts, &fdrv_opts);
+  if (cdrv_shutdown(&cdrv_opts, &fdrv_opts) != 0 && status == 0) status = 1;
   exit_process((signed char)status);
   return status;
 }

@@ -27,7 +27,8 @@ void process_abort(int failed_index);
 void print_summary(int speed_test);
 int cdrv_initialize(cdrv_opts_struct *copts, fdrv_opts_struct *fopts);
 int cdrv_compile_file(const char *source, cdrv_opts_struct *copts, fdrv_opts_struct *fopts);
-void cdrv_shutdown(cdrv_opts_struct *copts, fdrv_opts_struct *fopts);
+// Non-zero when a library file that had to be written was not.
+int cdrv_shutdown(cdrv_opts_struct *copts, fdrv_opts_struct *fopts);
 void set_global_switches(cdrv_opts_struct *copts, fdrv_opts_struct *fopts);
 
 // Phase timing ("-T").

@@ -21,7 +21,11 @@
 #include "lci.h"
 #include "lf.h"
 #include "msgrec.h"
-#include "pending.h"
+#include "ilgen.h"
+#include "lci_units.h"
+#include "lexinput.h"
+#include "parser.h"
+#include "rti.h"
 #include "tm.h"
 #include "cmt.h"
 #include "status.h"
@@ -31,7 +35,13 @@ static fdrv_opts_struct *fe_options = nullptr;
 static cdrv_opts_struct *fe_cdrv_options = nullptr;
 static sigjmp_buf ErrorEnv;
 static volatile sig_atomic_t guard_active = 0;
+// Set by the signal handler: the library is written after the jump.
+static volatile sig_atomic_t library_write_pending = 0;
 static int initial_switch_analyze_only = 0;
+// IL generation is not part of this build: a run that asks for code
+// analyses its sources, records them as analysed with no code, and reports
+// each one as not compiled.
+static const bool il_generation_built = false;
 
 static const int guarded_signals[] = {SIGABRT, SIGBUS, SIGSEGV};
 enum { NUM_GUARDED = 3 };
@@ -128,34 +138,94 @@ source_position_struct filter_current_pos(source_position_struct pos) {
   return pos;
 }
 
+static void do_fe_recurse_hook(const char *source, const char *lib_path, const char *comp_switches, bool limited);
+static void do_fe_pre_compile_hook(const char *source, const char *lib_path, const char *comp_switches);
+static void fe_autoreg_unit(const char *full_name, unit_kind_class_enum uclass, source_info_struct *preserve);
+
+// A fatal error during start-up happens before any jump point exists:
+// report it and end the run.
+static void fe_startup_fatal(int sig) {
+  signal(sig, SIG_DFL);
+  fe_report_fatal(sig);
+  fflush(stdout);
+  fflush(stderr);
+  _exit(255);
+}
+
 void fe_init(cdrv_opts_struct *copts, fdrv_opts_struct *fopts) {
   fe_options = fopts;
   fe_cdrv_options = copts;
+  lci_install_comp_unit_layer(true);
+  lci_analysis_hooks.recurse = do_fe_recurse_hook;
+  lci_analysis_hooks.pre_compile = do_fe_pre_compile_hook;
+  lci_analysis_hooks.autoreg_unit = fe_autoreg_unit;
+  mr_the_current_heap = mr_new_heap();
   if (fopts->retain_comments) cmt_init_comment_list();
   lci_initialize_comp();
   tm_initialize_token_manager();
   set_msg_src_pos_filter(filter_current_pos);
   initial_switch_analyze_only = switch_analyze_only;
+  if (!il_generation_built) switch_analyze_only = 1;
+  EMIT_initialize();
+  switch_analyze_only = initial_switch_analyze_only;
+  start_msg_recording("standard.ada");
+  bool handlers = !copts->no_sig_handler;
+  struct sigaction old_handler[NUM_GUARDED];
+  bool saved[NUM_GUARDED] = {};
+  if (handlers) {
+    fe_ensure_signal_stack();
+    for (int i = 0; i < NUM_GUARDED; i++) {
+      struct sigaction sa;
+      memset(&sa, 0, sizeof sa);
+      sa.sa_handler = fe_startup_fatal;
+      sigemptyset(&sa.sa_mask);
+      sa.sa_flags = SA_ONSTACK | SA_NODEFER;
+      saved[i] = sigaction(guarded_signals[i], &sa, &old_handler[i]) == 0;
+      if (!saved[i]) {
+        fflush(stdout);
+        fprintf(stderr, "Couldn't attach fe_sig_handler.\n");
+      }
+    }
+  }
+  try {
+    if (host_test_hooks.analysis_fault) host_test_hooks.analysis_fault("standard.ada");
+    build_package_standard();
+    region_state_initialize();
+    lci_read_all_unitless_sources();
+  } catch (const fatal_internal_error &) {
+    fe_startup_fatal(SIGABRT);
+  }
+  if (handlers) {
+    for (int i = 0; i < NUM_GUARDED; i++) {
+      if (saved[i] && sigaction(guarded_signals[i], &old_handler[i], nullptr) != 0) {
+        fflush(stdout);
+        fprintf(stderr, "Couldn't reestablish old signal handler.\n");
+      }
+    }
+  }
+  end_msg_recording();
 }
 
-void fe_end() {
+// False when a library file that had to be written was not.
+bool fe_end() {
+  bool written = true;
   if (fe_options && !fe_options->read_only_library) {
-    lci_close_library();
+    if (main_lib) written = lti_close_library(main_lib);
+    lci_set_current_lib(nullptr);
   } else if (main_lib && !lf_lib_exists_at_path(lti_lib_path(main_lib))) {
     lf_write_library_file(main_lib);
   }
   lti_set_current_lib(nullptr);
+  return written;
 }
 
 int fdrv_initialize_frontend(cdrv_opts_struct *copts, fdrv_opts_struct *fopts) {
   fe_init(copts, fopts);
+  if (copts->search_and_reg) lci_set_search_and_reg();
   return 0;
 }
 
-int fdrv_complete_frontend() {
-  fe_end();
-  return 0;
-}
+int fdrv_complete_frontend() { return fe_end() ? 0 : 1; }
 
 void fe_print_summary(const char *source, int errors, int warnings, int infos,
                       const fdrv_opts_struct *fopts) {
@@ -212,7 +282,12 @@ static int guarded_do_fe(const char *source, cdrv_opts_struct *copts, fdrv_opts_
     fopts->silent = 1;
     switch_silent = 1;
   }
+  bool emitting = entry_analyze_only == 0 && il_generation_built;
+  if (!emitting) switch_analyze_only = 1;
+  region_state_start_file();
   lci_start_source(source, compile_args);
+  prs_comp_unit_reset_state();
+  if (emitting) EMIT_file_begin(source, compile_args, nullptr, nullptr);
   if (entry_analyze_only) {
     if (fopts->ada2005_mode)
       warning_msg(nullptr, NULL_SOURCE_POSITION, nullptr,
@@ -220,18 +295,24 @@ static int guarded_do_fe(const char *source, cdrv_opts_struct *copts, fdrv_opts_
     else
       information_msg(nullptr, NULL_SOURCE_POSITION, "compiler operating in analyze-only mode");
   }
+  if (host_test_hooks.analysis_fault) host_test_hooks.analysis_fault(source);
   prs_parse_compilation();
+  if (emitting) EMIT_file_end();
 
   switch_analyze_only = entry_analyze_only;
   switch_silent = entry_switch_silent;
   fopts->silent = entry_silent;
 
+  int severity = max_error_severity();
+  if (!emitting && severity <= 2) severity = -1;
+  if (!entry_analyze_only && !il_generation_built)
+    error_msg(nullptr, NULL_SOURCE_POSITION, nullptr,
+              "IL generation is not available in this build of the compiler; %s was not compiled", source);
   int errors = get_msg_count(ERROR_MSG | INTERNAL_MSG);
   if (!fopts->silent)
     fe_print_summary(source, errors, get_msg_count(WARNING_MSG), get_msg_count(INFO_MSG), fopts);
-  int severity = max_error_severity();
-  if (entry_analyze_only && severity <= 2) severity = -1;
   lci_finish_source(severity);
+  region_state_end_file();
   fflush(stdout);
   return errors > 0 ? -1 : 0;
 }
@@ -280,4 +361,89 @@ int do_fe(const char *source, const char *il_name, cdrv_opts_struct *copts, fdrv
 int fdrv_frontend_file(const char *source, const char *il_name, cdrv_opts_struct *copts,
                        fdrv_opts_struct *fopts) {
   return do_fe(source, il_name, copts, fopts);
+}
+
+// ---------------------------------------------------------------------------
+// Sources read inside another compilation
+// ---------------------------------------------------------------------------
+
+static source_position_struct slurp_position() { return tm_current_position(); }
+
+void do_fe_slurp(const char *source, const char *lib_path, const char *comp_args, bool cfg_pragmas, bool limited) {
+  (void)cfg_pragmas;
+  int entry_analyze_only = switch_analyze_only;
+  information_msg("10.1", slurp_position(), "Reading file %s", source);
+  char full_buffer[HOST_MAX_PATH];
+  const char *full = source;
+  if (lib_path != nullptr && *lib_path != '\0' && source[0] != '/')
+    full = full_path_name(lib_path, source, full_buffer, sizeof full_buffer);
+  if (full == nullptr) full = source;
+  push_msg_recording(full);
+  push_scan_state();
+  if (!tm_start_token_manager(full)) {
+    pop_msg_recording();
+    pop_scan_state();
+    warning_msg("10.1.4(5)", slurp_position(), "continuing", "Unable to read file %s to find needed compilation unit",
+                full);
+    if (current_lib == main_lib) {
+      information_msg(nullptr, slurp_position(), "Unable to read file %s, deleting it from UNIT.MAP", source);
+      if (current_lib) lti_del_lib_source(source, current_lib);
+    } else {
+      information_msg(nullptr, slurp_position(), "Unable to read file %s", source);
+    }
+    fflush(stdout);
+    return;
+  }
+  int saved_suppressed = current_suppressed_msg();
+  set_current_suppressed_msg(switch_recur_suppressed_msg);
+  heap_struct *saved_heap = mr_the_current_heap;
+  region_state_start_recurse();
+  if (!initial_switch_analyze_only && il_generation_built) switch_analyze_only = 0;
+  lci_start_source(source, comp_args);
+  int errors_before = get_msg_count(ERROR_MSG | INTERNAL_MSG);
+  if (limited) {
+    // Limited views come with the structural scanner's limited reading.
+    internal_msg(slurp_position(), "Continuing", "%s: not yet analysed", "limited view");
+  } else {
+    bool emitting = !switch_analyze_only;
+    if (emitting) EMIT_file_begin(source, nullptr, nullptr, nullptr);
+    prs_parse_compilation();
+    if (emitting) EMIT_file_end();
+  }
+  int severity = max_error_severity();
+  if (switch_analyze_only && severity <= 2) severity = -1;
+  lci_finish_source(severity);
+  region_state_end_recurse();
+  int new_errors = get_msg_count(ERROR_MSG | INTERNAL_MSG) - errors_before;
+  pop_msg_recording();
+  pop_scan_state();
+  mr_the_current_heap = saved_heap;
+  set_current_suppressed_msg(saved_suppressed);
+  information_msg("10.1", slurp_position(), "End reading file %s with %d errors", source, new_errors);
+  switch_analyze_only = entry_analyze_only;
+  fflush(stdout);
+}
+
+static void do_fe_recurse_hook(const char *source, const char *lib_path, const char *comp_switches, bool limited) {
+  do_fe_slurp(source, lib_path, comp_switches, false, limited);
+}
+
+static void do_fe_pre_compile_hook(const char *source, const char *lib_path, const char *comp_switches) {
+  do_fe_slurp(source, lib_path, comp_switches, true, false);
+}
+
+static void fe_autoreg_unit(const char *full_name, unit_kind_class_enum uclass, source_info_struct *preserve) {
+  // The registration tool takes the four classes a unit can have; the
+  // lookup keys (any class, subprogram declarations) ask for the
+  // declaration, which is what a context clause needs. The tool reports
+  // its own failure.
+  if (uclass != DECL_CLASS && uclass != BODY_CLASS && uclass != SUBUNIT_CLASS && uclass != RENAME_CLASS)
+    uclass = DECL_CLASS;
+  rti_autoreg_unit(full_name, static_cast<int>(uclass), preserve);
+}
+
+// The cross-reference builder comes with the symbol layer's cross-reference
+// module; until then a request for it is reported, not ignored.
+void fe_build_xref_info() {
+  internal_msg(NULL_SOURCE_POSITION, "Continuing", "%s: not yet analysed", "cross-reference information");
 }

@@ -13,8 +13,15 @@ int fdrv_frontend_file(const char *source, const char *il_name, cdrv_opts_struct
 int fdrv_complete_frontend();
 
 void fe_init(cdrv_opts_struct *copts, fdrv_opts_struct *fopts);
-void fe_end();
+bool fe_end();
 int do_fe(const char *source, const char *il_name, cdrv_opts_struct *copts, fdrv_opts_struct *fopts);
+
+// Reads a source inside another compilation: a needed unit (a limited
+// view when `limited`) or a configuration-pragma file.
+void do_fe_slurp(const char *source, const char *lib_path, const char *comp_args, bool cfg_pragmas, bool limited);
+
+// Cross-reference information of the file just analysed.
+void fe_build_xref_info();
 
 // The summary line of one file: E errors, W warnings, I information messages.
 void fe_print_summary(const char *source, int errors, int warnings, int infos,

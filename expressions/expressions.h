@@ -948,6 +948,267 @@ bool tree_refs_statically_denote_same_entity(tree_ref entity_1, tree_ref entity_
 bool tree_refs_statically_denote_same_constant(tree_ref tree_1, tree_ref tree_2);
 
 // ===========================================================================
+// Predefined operators: the operator vocabulary and its signatures
+// ===========================================================================
+
+constexpr int OPERATOR_COUNT = 25;
+
+// One operator: precedence (1 logical .. 6 highest; -1 for no operator),
+// its forms, and its predefined signatures.
+struct _operator_enum_info_struct {
+  int operator_precedence;
+  bool operator_can_be_unary;
+  bool operator_can_be_binary;
+  bool operator_is_overloadable;
+  int operator_set_length;
+  operator_info_ptr operator_set;
+};
+typedef _operator_enum_info_struct operator_enum_info;
+typedef _operator_enum_info_struct *operator_enum_info_ptr;
+
+// Indexed by operator_enum; never null.
+extern operator_enum_info_ptr const operator_sets[OPERATOR_COUNT];
+
+// The operator masks every fixed point type has (and the universal_fixed
+// wildcard's possible set).
+constexpr operator_mask ANY_FIXED_OP_MASK = 0x29fe0383;
+
+// "AND_THEN", "IN", "NOT_IN", "OR_ELSE", "DOT_DOT", else the operator's
+// canonical spelling ("+", "/=", "AND").
+const char *operator_symbol_of_op(operator_enum op);
+// The three signatures Cat_Pat stands for: T_C_T, C_T_T, C_C_T.
+operator_info_ptr operator_set_of_cat_pat_op(int member);
+int cat_pat_operator_set_length();
+// The predefined signature of op that a user-declared operator function
+// of the profile is a homograph of, or null; *subtype is the type the
+// signature is for (the operand type for T_T_Bool, else the result type).
+operator_info_ptr operator_symbol_and_profile_matches_predefined(operator_enum op, profile_ref profile,
+                                                                 subtype_ref *subtype);
+
+// ===========================================================================
+// Type classes, convertibility and acceptable types
+// ===========================================================================
+
+constexpr type_class TYPE_CLASS_NON_LIMITED = 0x200;
+constexpr type_class TYPE_CLASS_TAGGED = 0x400;
+constexpr type_class TYPE_CLASS_COMPOSITE = 0x800;
+constexpr type_class TYPE_CLASS_ONE_DIMENSIONAL = 0x1000;
+constexpr type_class TYPE_CLASS_ACCESS = 0x2000;
+constexpr type_class TYPE_CLASS_ACCESS_TO_OBJECT = 0x4000;
+constexpr type_class TYPE_CLASS_NOT_ABSTRACT = 0x10000;
+constexpr type_class TYPE_CLASS_NUMERIC = 3;
+constexpr type_class TYPE_CLASS_ANY = static_cast<type_class>(-1);
+
+type_class subtype_type_class(subtype_ref subtype);
+// tree_type_class (declared with static evaluation above): the class of the
+// tree's type, or its wildcard's minimum class.
+const char *type_class_string(type_class cls);
+// On FALSE *lrm_msg is the whole message ("LRM:4.6(8) ..., Continuing").
+bool type_is_convertible_to_target_type(subtype_ref operand_type, tree_ref operand, subtype_ref target,
+                                        const char **lrm_msg);
+// On FALSE *reason is an error record at the tree's position, or null when
+// the operand's error was reported elsewhere.
+bool tree_type_is_convertible(subtype_ref target, tree_ref tree, tree_error_info_ptr *reason);
+bool tree_has_acceptable_type(tree_struct *tree, subtype_ref exp_type);
+bool tree_is_aggregate(tree_struct *tree);
+bool tree_is_access_object(tree_struct *tree);
+bool tree_list_is_single_with_plastic_subtype(tree_list_ref tree_list);
+bool assoc_list_has_plastic(assoc_list_ptr assoc_list);
+// Universal: the first subtype is universal_integer, universal_real or
+// universal_fixed; its class bit is INTEGER, REAL or FIXED.
+bool subtype_is_universal(subtype_ref subtype);
+type_class universal_class_bit(subtype_ref subtype);
+
+// ===========================================================================
+// Wildcard types: building, testing a particular type, hiding, expanding
+// ===========================================================================
+
+struct spelling_struct;
+
+tree_struct *build_wildcard_character_literal(token_struct *token, region_ref region);
+tree_struct *build_wildcard_string_literal(source_position position, const spelling_struct *spelling);
+tree_struct *build_wildcard_aggregate(source_position position, assoc_list_ptr assoc_list);
+tree_struct *build_wildcard_null_literal(source_position position);
+tree_struct *build_wildcard_box_tree(source_position position);
+// subtype is null for an allocator with a qualified expression; the
+// designated subtype is kept in an extended record of the allocator's own.
+tree_struct *build_wildcard_allocator(source_position position, subtype_ref subtype, tree_ref initial_value);
+tree_struct *build_wildcard_attribute_reference(source_position position, attribute_kind_enum attribute,
+                                                tree_ref prefix);
+tree_struct *build_wildcard_operator(source_position position, operator_enum op, region_ref visibility);
+// The tree itself, or a wildcard copy when its type is universal.
+tree_struct *convert_universal_type_to_wildcard(tree_struct *tree);
+tree_list_ref convert_wildcard_operator_to_syms(tree_list_ref list, bool *operator_is_hidden);
+// A fresh extended record (component or designated type or wildcard).
+extended_type_info_ptr new_extended_type_info(subtype_ref subtype, const wildcard_info *wildcard);
+
+bool combine_particular_and_wildcard(subtype_ref particular, wildcard_info_ptr wildcard, bool wildcard_is_ambiguous);
+bool combine_visibility_particular(subtype_ref type, operator_visibility_enum visibility, region_ref region);
+bool combine_extra_particular(subtype_ref particular, wildcard_extra_ptr extra, bool wildcard_is_ambiguous);
+bool wildcard_tree_operators_match_mask(tree_struct *tree, operator_mask mask);
+bool character_is_legal_for_type(subtype_ref type, designator_ptr character, subp_sym_ref *enum_subp);
+
+tree_list_ref expand_wildcard_type(tree_struct *wildcard_tree);
+tree_list_ref expand_wildcard(tree_ref interpretation);
+
+void insert_in_wc_hiding_list(wildcard_hiding_ptr *head, subtype_ref type, operator_mask mask);
+void add_wc_hiding_list_to_wildcard_info(wildcard_info_ptr wildcard, wildcard_hiding_ptr list);
+bool subtype_is_on_hiding_list(wildcard_hiding_ptr list, subtype_ref type, operator_mask mask);
+
+type_class wildcard_extended_type_class(wildcard_info_ptr wildcard);
+bool wildcard_is_universal_fixed(wildcard_info_ptr wildcard);
+
+
+// ===========================================================================
+// Combining wildcards (into a working copy: they change it even on FALSE)
+// ===========================================================================
+
+bool combine_operators(wildcard_info_ptr wildcard, operator_mask required);
+bool combine_visibility_wildcard(wildcard_info_ptr wildcard, operator_visibility_enum visibility, region_ref region);
+bool combine_extra_wildcard(wildcard_extra_ptr result, wildcard_extra_ptr other);
+bool combine_wildcards(wildcard_info_ptr wildcard, wildcard_info_ptr other);
+// The pointers may hold the small extended-information values.
+extended_type_info_ptr combine_extra_array_extended(extended_type_info_ptr a, extended_type_info_ptr b,
+                                                    bool wildcard_is_ambiguous);
+bool combine_wildcards_array_and_component(wildcard_info_ptr wildcard, wildcard_info_ptr component);
+bool combine_wildcard_array_and_particular_component(wildcard_info_ptr wildcard, subtype_ref component,
+                                                     bool wildcard_is_ambiguous);
+bool combine_particular_array_and_wildcard_component(subtype_ref array, wildcard_info_ptr component,
+                                                     bool wildcard_is_ambiguous);
+wildcard_info cat_pat_wildcard_info(operator_visibility_enum visibility, region_ref region);
+wildcard_info cat_c_c_wildcard_info(operator_visibility_enum visibility, region_ref region, wildcard_info_ptr component);
+wildcard_info cat_c_c_type_info(operator_visibility_enum visibility, region_ref region, subtype_ref component);
+
+// ===========================================================================
+// Building resolved trees
+// ===========================================================================
+
+// actual_interps: one per formal in profile order. The result is a call
+// tree, or an operator tree for a renamed predefined operator.
+tree_struct *build_call_tree(tree_ref call_name, profile_ref call_profile, actual_count num_actuals,
+                             tree_ref *actual_interps, bool is_ambiguous, tree_error_info_ptr error_info);
+// The parameterless call of a callable name (the defaults as actuals), or
+// null when some formal has no default.
+tree_struct *build_implicit_call_tree(tree_struct *tree);
+tree_struct *build_binary_op_result_tree(source_position location, operator_info_ptr op_info, tree_ref left_operand,
+                                         tree_ref right_operand, subtype_ref subtype);
+tree_struct *build_unary_op_result_tree(source_position location, operator_info_ptr op_info, tree_ref right_operand,
+                                        subtype_ref subtype);
+void set_binary_op_tagged_kind(tree_struct *tree);
+tree_struct *build_conversion_tree(source_position location, subtype_ref subtype, tree_ref operand);
+tree_struct *build_dereference_tree(tree_ref name);
+tree_struct *build_assignment_tree(source_position location, tree_ref lhs_tree, tree_ref rhs_tree);
+tree_list_ref build_selected_tree_list(tree_ref prefix, tree_list_ref sym_list);
+subtype_ref build_subtype_from_range_tree(subtype_ref subtype, tree_ref range);
+tagged_kind_enum access_param_tagged_kind(tree_ref actual_param);
+
+// ===========================================================================
+// Interpretations of names and primaries (bottom-up, reporting at once)
+// ===========================================================================
+
+// A null region looks up a direct name. A selector with report_errors
+// clear gives the null list where it would report.
+tree_list_ref ovl_build_simple_name_interps(token_struct *simple_name, region_ref region, bool report_errors,
+                                            bool not_visible_okay);
+tree_list_ref ovl_build_selected_interps(tree_list_ref prefix, token_struct *simple_name);
+tree_list_ref ovl_build_numeric_literal_interp(token_struct *literal);
+tree_list_ref ovl_build_null_interp(source_position location);
+tree_list_ref ovl_build_box_interp(source_position location);
+tree_list_ref ovl_build_primary_from_assoc_list(source_position location, assoc_list_ptr assoc_list);
+tree_list_ref ovl_build_primary_from_name(tree_list_ref name);
+// The parameterless calls the interpretations allow, put in front.
+void add_implicit_calls(tree_list_ref *tree_list);
+tree_list_ref ovl_build_explicit_deref_interps(tree_list_ref prefix);
+stmt_sym_ref ovl_build_stmt_name_interp(token_struct *simple_name);
+obj_sym_ref ovl_build_discrim_name_interp(token_struct *simple_name);
+
+// ===========================================================================
+// Resolving to an expected type or class
+// ===========================================================================
+
+typedef int32_t resolve_mask;
+constexpr resolve_mask RESOLVE_SAME_TYPE = 0x1;
+constexpr resolve_mask RESOLVE_RANGE = 0x2;
+constexpr resolve_mask RESOLVE_NO_TAG_CHECKS = 0x4;
+constexpr resolve_mask RESOLVE_RANGE_OR_SUBTYPE = 0x8;
+constexpr resolve_mask RESOLVE_OBJECT_OR_VALUE = 0x10;
+constexpr resolve_mask RESOLVE_NO_STATIC_CHECK = 0x20;
+constexpr resolve_mask RESOLVE_NO_CONSTRAINT_CHECK = 0x40;
+constexpr resolve_mask RESOLVE_NO_ABSTRACT_CHECK = 0x80;
+
+// report_errors set: final, messages at once, always a tree (plastic when
+// nothing fits); is_ambiguous and error_info may be null. Clear:
+// tentative, silent, wildcard trees copied before they change; the
+// outputs are written and a tree is null when nothing fits.
+tree_ref ovl_resolve_to_exp_type(tree_list_ref interps, subtype_ref expected_type, resolve_mask resolve_context,
+                                 bool report_errors, bool *is_ambiguous, tree_error_info_ptr *error_info);
+tree_ref ovl_resolve_to_class(tree_list_ref interps, type_class cls, resolve_mask resolve_context, bool report_errors,
+                              bool *is_ambiguous, tree_error_info_ptr *error_info);
+tree_ref ovl_resolve_subtype_of_exp_type(tree_list_ref interps, subtype_ref expected_type, bool same_type,
+                                         bool report_errors, bool *is_ambiguous, tree_error_info_ptr *error_info);
+void ovl_do_resolve_legality_checks(tree_struct *result_tree, subtype_ref expected_type, resolve_mask resolve_context,
+                                    tree_error_info_ptr *error_info);
+
+// ===========================================================================
+// Resolving wildcards and propagating the chosen type
+// ===========================================================================
+
+tree_ref resolve_wildcard_interps_of_exp_type(tree_list_ref interps, subtype_ref expected_type, bool copy_wildcards,
+                                              bool same_type, int num_of_particular, int *num_of_wildcards);
+tree_ref resolve_wildcard_interps_of_class(tree_list_ref interps, type_class cls, tree_error_info_ptr *error,
+                                           int num_of_particular, int *num_of_wildcards);
+// Operator symbols and character literals where a profile is expected; a
+// fitting operator of hiding_type is removed from the list.
+tree_ref resolve_wildcard_interps_of_profile(tree_list_ref interps, profile_ref profile, subtype_ref hiding_type,
+                                             bool make_copy, int num_of_particular, int *num_of_wildcards);
+tree_ref resolve_wildcard_operator_no_context(tree_list_ref interps, int *num_matches);
+// cls: TYPE_CLASS_INTEGER for root_integer, TYPE_CLASS_REAL for root_real.
+tree_ref preference_to_root_type(tree_list_ref interps, type_class cls, bool propagate_type, bool copy_wildcard,
+                                 bool expr_is_range);
+// The tree with the type set (a copy when copy is set and the tree would
+// change): the given tree is then never changed.
+tree_ref propagate_type_through_wildcard_tree(tree_ref tree, subtype_ref type, bool copy);
+// Later modules: 'Access resolution and aggregates.
+tree_struct *resolve_attribute_reference_to_access(tree_struct *attribute_tree, subtype_ref access_type);
+tree_ref resolve_aggregate_to_array(tree_ref aggregate, subtype_ref type, bool copy);
+tree_ref resolve_aggregate_to_record(tree_ref aggregate, subtype_ref type, bool copy);
+
+// ===========================================================================
+// Interpretations of predefined operators
+// ===========================================================================
+
+tree_list_ref ovl_build_binary_wildcard_op_interps(source_position position, operator_enum op, tree_list_ref left,
+                                                   tree_list_ref right, region_ref region, wildcard_hiding_ptr hiding_list);
+tree_list_ref ovl_build_binary_op_interps(source_position position, operator_enum op, tree_list_ref left,
+                                          tree_list_ref right);
+tree_list_ref ovl_build_unary_op_interps(source_position position, operator_enum op, tree_list_ref operand);
+tree_list_ref ovl_build_t_op_interps(source_position position, operator_info_ptr signature, tree_list_ref operand,
+                                     region_ref region, wildcard_hiding_ptr hiding_list);
+void check_for_hiding_and_overriding(subp_sym_ref user_operator, operator_enum op, wildcard_hiding_ptr *hiding_list,
+                                     bool *is_visible, bool check_hiding);
+// explicit_interps may be null (no explicit interpretations).
+tree_ref ovl_resolve_interps_to_standard_boolean(tree_list_ref predefined, tree_list_ref *explicit_interps);
+tree_ref resolve_op_tree_to_standard_boolean(tree_struct *tree);
+const char *tree_ref_type_name(tree_ref tree);
+// An operator symbol (a tr_predefined_operator tree) called as a function.
+tree_list_ref ovl_build_wildcard_op_call_interps(tree_ref prefix, assoc_list_ptr assoc_list);
+
+// ===========================================================================
+// Calls, indexing, slices and type conversions
+// ===========================================================================
+
+tree_list_ref ovl_build_apply_interps(tree_list_ref prefix, assoc_list_ptr assoc_list);
+// give_error: appends the reasons of a mismatch to the open message and
+// returns null. bad_assoc: a positional association after a named one.
+tree_struct *ovl_build_call_interp_or_give_error(tree_ref prefix, assoc_list_ptr assoc_list, bool *bad_assoc,
+                                                 bool give_error);
+// The call interpretation of one callable name, or the null list.
+tree_list_ref ovl_build_call_interp(tree_ref call_name, assoc_list_ptr assoc_list);
+tree_list_ref ovl_build_slice_interp(tree_ref tree, assoc_list_ptr assoc_list);
+tree_list_ref ovl_build_type_conversion_interp(tree_list_ref subtype_mark, assoc_list_ptr assoc);
+bool legality_check_for_out_inout_param(tree_ref expr, tree_error_info_ptr *error_msg_out);
+
+// ===========================================================================
 // State of the layer across a source file
 // ===========================================================================
 

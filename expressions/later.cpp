@@ -28,7 +28,17 @@ bool attribute_is_indexable(attribute_kind_enum) {
   return false;
 }
 
-type_class tree_type_class(tree_struct *tree) {
-  expressions_not_yet_analysed("tree_type_class", tree);
-  return TYPE_CLASS_NONE;
+tree_struct *resolve_attribute_reference_to_access(tree_struct *attribute_tree, subtype_ref) {
+  expressions_not_yet_analysed("resolve_attribute_reference_to_access", attribute_tree);
+  return attribute_tree;
+}
+
+tree_ref resolve_aggregate_to_array(tree_ref aggregate, subtype_ref, bool) {
+  expressions_not_yet_analysed("resolve_aggregate_to_array", aggregate.tree_info);
+  return aggregate;
+}
+
+tree_ref resolve_aggregate_to_record(tree_ref aggregate, subtype_ref, bool) {
+  expressions_not_yet_analysed("resolve_aggregate_to_record", aggregate.tree_info);
+  return aggregate;
 }

@@ -207,3 +207,12 @@ void EMIT_machine_code_insertion(tree_ref mci_tree);
 // open (an abandoned file), so that a restarted compiler starts clean.
 // Region states and descriptors on the free lists are kept for reuse.
 void ilgen_reset_state();
+
+// EMIT entries of later IL generation modules that the compilation-unit and
+// package parsers call. Under analysis only, and wherever the region state
+// skips, they do nothing; anywhere else they report that the construct is
+// not yet generated.
+void EMIT_lib_unit_decl(sym_ref sym);
+void EMIT_pkg_body_decl(pkg_sym_ref body);
+void EMIT_pkg_body_begin(pkg_sym_ref body, source_position begin_position, bool has_handlers);
+void EMIT_pkg_body_end(source_position end_position);

@@ -22,3 +22,56 @@ enum pragma_location_enum : int32_t {
 // file (symbols, types, expressions, IL generation), so that the next file
 // and a restarted compiler start clean.
 void fe_reset_source_state();
+
+// ===========================================================================
+// Compilations and compilation units, context clauses, program unit names,
+// package declarations and package bodies
+// ===========================================================================
+
+// Places of pragmas that the compilation-unit parser passes to the pragma
+// dispatcher (values of the dispatcher's table of places).
+constexpr pragma_location_enum pragma_loc_in_context = static_cast<pragma_location_enum>(4);
+constexpr pragma_location_enum pragma_loc_as_compilation_unit = static_cast<pragma_location_enum>(10);
+constexpr pragma_location_enum pragma_loc_as_first_compilation_unit = static_cast<pragma_location_enum>(11);
+
+// Parses the current source from the current token to its end.
+void prs_parse_compilation();
+// The proper body after separate (...).
+void prs_parse_proper_body();
+void prs_parse_with_clause(bool limited_with, bool private_with);
+void prs_parse_use_clause();
+// Null when the name is missing.
+designator_ptr prs_parse_defining_program_unit_name();
+designator_ptr prs_parse_defining_designator();
+// Current token: the identifier after end. TRUE when the name matches.
+bool prs_parse_end_program_unit_name(sym_ref sym);
+void prs_parse_package_declaration();
+void prs_parse_package_specification_completion(pkg_sym_ref pkg);
+void prs_parse_package_body();
+// Resets the compilation-unit parser's state that lives across a source
+// file (the pending Ada_Child permission).
+void prs_comp_unit_reset_state();
+// Set by pragma Ada_Child: the next unit may be a direct child of Ada.
+extern bool Ada_child;
+
+// ===========================================================================
+// Constructs of later parser modules (pragmas, declarative parts,
+// subprograms, generics, tasks, protected bodies, statements, names): each
+// reports that the construct is not yet analysed and skips it.
+// ===========================================================================
+
+void prs_parse_pragma(pragma_location_enum location);
+// `level` 1: the basic declarative items of a package specification.
+void prs_parse_basic_declarative_item(int level);
+void prs_parse_declarative_part();
+void prs_parse_handled_sequence_of_statements();
+void prs_parse_subprogram_declaration();
+void prs_parse_subprogram_body();
+void prs_parse_subprogram_renaming_declaration();
+void prs_parse_generic_subprogram_instantiation();
+void prs_parse_generic_declaration();
+void prs_parse_generic_renaming_declaration();
+void prs_parse_task_body();
+void prs_parse_protected_body();
+// Null when no package is named.
+pkg_sym_ref prs_parse_package_name();

@@ -4,16 +4,11 @@
 // reports that the construct is not yet analysed and gives the null answer.
 #include "sym_internal.h"
 
+#include "diag.h"
+#include "tm.h"
+
 bool subp_is_renaming_as_body(subp_sym_ref) {
   sym_not_yet_analysed("subp_is_renaming_as_body");
-  return false;
-}
-bool subp_is_instance(subp_sym_ref) {
-  sym_not_yet_analysed("subp_is_instance");
-  return false;
-}
-bool subp_requires_completion(subp_sym_ref) {
-  sym_not_yet_analysed("subp_requires_completion");
   return false;
 }
 bool subp_is_trivial_renaming(subp_sym_ref) {
@@ -26,24 +21,6 @@ subp_sym_ref subp_renaming_implemented_by(subp_sym_ref) {
 }
 bool subp_syms_denote_same_declaration(subp_sym_ref, subp_sym_ref) {
   sym_not_yet_analysed("subp_syms_denote_same_declaration");
-  return false;
-}
-bool profiles_are_type_conformant(profile_ref, profile_ref) {
-  sym_not_yet_analysed("profiles_are_type_conformant");
-  return false;
-}
-bool profiles_are_fully_conformant(profile_ref, profile_ref) {
-  sym_not_yet_analysed("profiles_are_fully_conformant");
-  return false;
-}
-void start_profile_type_iterator(profile_type_iterator *iterator, profile_ref profile) {
-  iterator->profile_part = profile;
-  iterator->anonymous_type_given = 0;
-  iterator->return_type_given = false;
-  iterator->region_iterator.next = NULL_SYM_REF;
-}
-bool get_next_profile_type(profile_type_iterator *, subtype_ref *) {
-  sym_not_yet_analysed("get_next_profile_type");
   return false;
 }
 comp_unit_ptr generic_comp_unit(generic_sym_ref) {
@@ -74,10 +51,6 @@ sym_ref stmt_sym_enclosing_sym(stmt_sym_ref) {
   sym_not_yet_analysed("stmt_sym_enclosing_sym");
   return NULL_SYM_REF;
 }
-bool obj_syms_denote_same_declaration(obj_sym_ref, obj_sym_ref) {
-  sym_not_yet_analysed("obj_syms_denote_same_declaration");
-  return false;
-}
 bool xref_def_should_be_built(sym_ref) {
   sym_not_yet_analysed("xref_def_should_be_built");
   return false;
@@ -102,24 +75,6 @@ subp_sym_ref stmt_sym_accept_corresponding_entry(stmt_sym_ref) {
   return NULL_SUBP_SYM_REF;
 }
 
-// Package Standard and System.
-global_std_struct global_std = {};
-
-pkg_sym_ref build_package_standard_ascii() {
-  sym_not_yet_analysed("build_package_standard_ascii");
-  return NULL_PKG_SYM_REF;
-}
-
-tree_ref system_storage_unit() {
-  sym_not_yet_analysed("system_storage_unit");
-  return NULL_TREE_REF;
-}
-
-subp_sym_ref new_subp_enumeral_sym(designator_ptr, int, subtype_ref) {
-  sym_not_yet_analysed("new_subp_enumeral_sym");
-  return NULL_SUBP_SYM_REF;
-}
-
 bool subp_is_user_equality_returning_boolean(subp_sym_ref) {
   sym_not_yet_analysed("subp_is_user_equality_returning_boolean");
   return false;
@@ -133,4 +88,16 @@ region_ref stmt_sym_region_ref(stmt_sym_ref) {
 bool subtype_could_be_scalar_in_instance(subtype_ref) {
   sym_not_yet_analysed("subtype_could_be_scalar_in_instance");
   return false;
+}
+
+// These two are reached from the parser: the message points at the current
+// token.
+static void sym_not_yet_analysed_here(const char *operation) {
+  source_position_struct pos = scan_state_stack_top ? tm_current_token()->tok_source_position : NULL_SOURCE_POSITION;
+  internal_msg(pos, "Continuing", "%s: not yet analysed", operation);
+}
+
+void add_stub_to_current_inst_and_stub_list(sym_ref) { sym_not_yet_analysed_here("add_stub_to_current_inst_and_stub_list"); }
+void create_inst_and_stub_list_for_subunit(comp_unit_ptr) {
+  sym_not_yet_analysed_here("create_inst_and_stub_list_for_subunit");
 }

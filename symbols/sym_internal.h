@@ -34,3 +34,4 @@ void sym_not_yet_analysed(const char *operation);
 void context_reset_state();
 void vis_reset_state();
 void cu_reset_state();
+void profile_reset_state();

@@ -7,6 +7,8 @@
 // Subprogram profiles
 // ---------------------------------------------------------------------------
 
+#include <cstdarg>
+
 typedef uint32_t type_signature_hash;
 
 struct profile_info_struct {
@@ -25,11 +27,24 @@ struct profile_struct {
   profile_info_struct *profile_info;
 };
 
+// The largest number of parameters of an intrinsic profile built from a list.
+constexpr int MAX_ANONYMOUS_PARAMS = 15;
+
 profile_ref new_profile(region_ref parameter_region);
+profile_ref profile_with_improved_context(context_ptr query_context, profile_ref profile);
 calling_convention_kind profile_calling_convention(profile_ref profile);
 void set_profile_calling_convention(profile_ref profile, calling_convention_kind convention);
 region_ref profile_parameter_region_with_improve(profile_ref profile);
-bool profiles_are_type_conformant(profile_ref a, profile_ref b);
+subtype_ref profile_return_subtype_with_improve(profile_ref profile);
+void set_profile_return_subtype(profile_ref profile, subtype_ref result_subtype);
+bool profile_is_function(profile_ref profile);
+void calculate_profile_type_signature(profile_ref profile);
+int number_of_formals_in_anonymous_profile(profile_ref profile);
+// The shared empty parameter region of the intrinsic profiles, made at the
+// first request.
+region_ref intrinsic_shared_empty_region();
+bool profile_is_intrinsic(profile_ref profile);
+bool profile_has_special_no_return_type(profile_ref profile);
 
 struct profile_type_iterator {
   region_part_decls_iterator region_iterator;
@@ -39,7 +54,48 @@ struct profile_type_iterator {
 };
 void start_profile_type_iterator(profile_type_iterator *iterator, profile_ref profile);
 bool get_next_profile_type(profile_type_iterator *iterator, subtype_ref *type);
-bool profiles_are_fully_conformant(profile_ref a, profile_ref b);
+bool get_next_profile_type_and_mode(profile_type_iterator *iterator, subtype_ref *type, mode_kind *mode);
+
+bool profiles_are_type_conformant(profile_ref a, profile_ref b);
+bool profiles_are_mode_conformant(profile_ref a, profile_ref b);
+bool profiles_are_subtype_conformant(profile_ref a, profile_ref b, bool intrinsic_ok);
+// The earlier declaration first, the completion second; messages are placed
+// at the completion.
+bool profiles_are_fully_conformant(profile_ref spec, profile_ref completion, bool report_mismatch = false);
+bool profiles_are_corresponding(profile_ref from_profile, profile_ref to_profile, subtype_ref from_subtype,
+                                subtype_ref to_subtype);
+profile_ref derive_profile(profile_ref profile, subtype_ref old_type, subtype_ref new_type);
+profile_ref get_prefixed_view_of_profile(profile_ref profile);
+obj_sym_ref parameter_by_name(profile_ref profile, designator_ptr name);
+void set_nth_default_parm_value(profile_ref profile, int nth, tree_ref value);
+tree_ref get_nth_default_parm_value(profile_ref profile, int nth);
+source_position profile_source_position(profile_ref profile);
+source_position_ptr profile_span(profile_ref profile);
+void specify_profile_span(profile_ref profile, source_position_ptr span);
+void specify_profile_source_position(profile_ref profile, source_position position);
+void print_profile(profile_ref profile);
+
+// Intrinsic profiles: parameters in the record's anonymous arrays, over
+// the shared empty region, convention intrinsic. The list forms end with a
+// null subtype; procedure lists give each subtype's mode after it (as int).
+profile_ref new_profile_for_intrinsic_function_from_alist(subtype_ref result_subtype, subtype_ref first_param,
+                                                          va_list further);
+profile_ref new_profile_for_intrinsic_function(subtype_ref result_subtype, subtype_ref first_param, ...);
+profile_ref new_parameterless_function_profile(subtype_ref result_subtype);
+profile_ref new_one_param_function_profile(subtype_ref result_subtype, subtype_ref param);
+profile_ref new_two_param_function_profile(subtype_ref result_subtype, subtype_ref param_1, subtype_ref param_2);
+profile_ref new_profile_for_intrinsic_procedure_from_alist(subtype_ref first_param, va_list further);
+profile_ref new_profile_for_intrinsic_procedure(subtype_ref first_param, ...);
+profile_ref new_profile_for_intrinsic_procedure_special_no_return(subtype_ref first_param, ...);
+profile_ref new_one_param_procedure_profile(subtype_ref param, mode_kind mode);
+profile_ref new_one_param_procedure_profile_special_no_return(subtype_ref param, mode_kind mode);
+profile_ref new_two_param_procedure_profile(subtype_ref param_1, mode_kind mode_1, subtype_ref param_2,
+                                            mode_kind mode_2);
+profile_ref start_new_profile_for_intrinsic_procedure_n_params(int n);
+profile_ref start_new_profile_for_intrinsic_procedure_n_params_special_no_return(int n);
+profile_ref start_new_profile_for_intrinsic_function_n_params(int n, subtype_ref result_subtype);
+void add_one_param_to_allocated_profile(profile_ref profile, int nth, subtype_ref param, mode_kind mode);
+void finish_profile_for_intrinsic_procedure(profile_ref profile, int n);
 
 // ---------------------------------------------------------------------------
 // Package symbols
@@ -138,8 +194,21 @@ struct renaming_info_struct {
   subp_sym_ref corresponding_spec;
   subp_sym_ref implemented_by;
 };
+typedef int32_t enum_pos;
+struct ui_struct;
+struct enumeral_info_struct {
+  enum_pos position;
+  const ui_struct *value;
+};
+struct protected_info_struct {
+  bool interrupt_handler;
+  struct _tree_ref_list_struct *attach_handler_interrupts;
+  source_position_ptr interrupt_handler_position;
+};
 union subp_special_info_union {
   entry_info_struct entry_info;
+  enumeral_info_struct enumeral_info;
+  protected_info_struct protected_info;
   renaming_info_struct renaming_info;
 };
 
@@ -194,9 +263,53 @@ struct subp_sym_struct {
 };
 
 subp_sym_ref new_subp_sym(designator_ptr designator);
+subp_sym_ref new_subp_body_sym(designator_ptr designator);
+subp_sym_ref new_subp_current_instance(designator_ptr designator, region_ref formal_part_region);
+subp_sym_ref new_subp_instance(designator_ptr designator, subp_sym_ref current_instance, context_ptr instance_context);
+subp_sym_ref new_subp_body_instance(subp_sym_ref instance_decl, subp_sym_ref current_instance,
+                                    context_ptr instance_context);
 // The subprogram symbol of an enumeration literal (kind SUBP_KIND_ENUMERAL)
 // with its designator, position and type.
-subp_sym_ref new_subp_enumeral_sym(designator_ptr designator, int position, subtype_ref enum_type);
+subp_sym_ref new_subp_enumeral_sym(designator_ptr designator, enum_pos position, subtype_ref enum_type);
+subp_sym_ref new_subp_entry_sym(designator_ptr designator);
+subp_sym_ref new_subp_entry_body_sym(designator_ptr designator);
+subp_sym_ref new_subp_renaming_sym(designator_ptr designator);
+subp_sym_ref copy_subp(subp_sym_ref subp);
+subp_sym_ref new_inherited_entry(subp_sym_ref entry);
+subp_sym_ref new_inherited_protected_subp(subp_sym_ref subp);
+
+subp_sym_ref subp_with_improved_context(context_ptr query_context, subp_sym_ref subp);
+region_ref subp_region(subp_sym_ref subp);
+bool subps_are_homographs(subp_sym_ref a, subp_sym_ref b);
+generic_sym_ref subp_is_instance_of(subp_sym_ref subp);
+bool subp_is_instance_or_inline(subp_sym_ref subp);
+bool subp_needs_no_elaboration(subp_sym_ref subp);
+source_position subp_end_position(subp_sym_ref subp_body);
+void set_subp_end_position(subp_sym_ref subp_body, source_position position);
+bool subp_is_entry(subp_sym_ref subp);
+bool subp_is_protected_entry(subp_sym_ref subp);
+void set_subp_entry_family_subtype(subp_sym_ref entry, subtype_ref discrete_subtype);
+obj_sym_ref subp_entry_index(subp_sym_ref entry_body);
+void set_subp_entry_index(subp_sym_ref entry_body, obj_sym_ref entry_index);
+tree_ref subp_entry_barrier(subp_sym_ref entry_body);
+void set_subp_entry_barrier(subp_sym_ref entry_body, tree_ref barrier);
+subtype_ref subp_containing_subtype(subp_sym_ref subp);
+enum_pos subp_enumeral_position(subp_sym_ref enumeral);
+const ui_struct *subp_enumeral_value(subp_sym_ref enumeral);
+void set_subp_is_interrupt_handler(subp_sym_ref subp);
+bool subp_is_interrupt_handler(subp_sym_ref subp);
+void set_subp_attach_handler(subp_sym_ref subp, tree_ref interrupt);
+bool subp_has_attach_handlers(subp_sym_ref subp);
+void set_subp_attach_handler_position(subp_sym_ref subp, tree_ref interrupt, source_position_ptr position);
+typedef struct _tree_ref_list_struct *attach_handlers_iterator;
+void start_attach_handlers_iterator(attach_handlers_iterator *iterator, subp_sym_ref subp);
+tree_ref get_next_attach_handler(attach_handlers_iterator *iterator, subp_sym_ref subp);
+void start_attach_handlers_position_iterator(attach_handlers_iterator *iterator, subp_sym_ref subp);
+source_position_ptr get_next_attach_handler_position(attach_handlers_iterator *iterator);
+tree_ref subp_body_specified_priority(subp_sym_ref subp_body);
+void specify_subp_body_priority(subp_sym_ref subp_body, tree_ref priority);
+bool subp_is_library_unit(subp_sym_ref subp);
+bool subp_is_subunit(subp_sym_ref subp);
 profile_ref subp_profile(subp_sym_ref subp);
 subp_kind_enum subp_kind(subp_sym_ref subp);
 comp_unit_ptr subp_comp_unit(subp_sym_ref subp);
@@ -275,6 +388,13 @@ struct component_obj_struct {
   uint8_t volatile_is_directly_specified;
   uint16_t discrim_index;
   uint16_t is_for_full_view_only;
+  comp_list_ref enclosing_comp_list;
+  obj_sym_ref corresponding_ancestor;
+  tree_ref specified_position;
+  tree_ref specified_first_bit;
+  tree_ref specified_last_bit;
+  source_position_ptr component_atomic_position;
+  source_position_ptr component_volatile_position;
 };
 struct formal_param_obj_struct {
   mode_kind mode;
@@ -303,9 +423,52 @@ struct exception_sym_struct {
   bool discard_names;
 };
 
+// One element of the exception-choice list of one handled sequence of
+// statements; handler_location is the character offset of the handler's
+// "when".
+typedef uint32_t source_file_position;
+struct except_list_struct {
+  except_list_struct *next;
+  exception_sym_ref except_sym;
+  source_file_position handler_location;
+};
+typedef except_list_struct *except_list_ptr;
+
 obj_sym_ref new_stand_alone_obj_sym(designator_ptr designator, bool is_aliased, bool is_constant);
+obj_sym_ref new_named_number_sym(designator_ptr designator);
+obj_sym_ref new_component_sym(designator_ptr designator, bool is_aliased);
+obj_sym_ref new_discrim_sym(designator_ptr designator);
+obj_sym_ref new_formal_param_sym(designator_ptr designator);
 obj_sym_ref new_loop_param_sym(designator_ptr designator);
+obj_sym_ref new_choice_param_sym(designator_ptr designator);
+obj_sym_ref new_entry_index_sym(designator_ptr designator);
 exception_sym_ref new_exception_sym(designator_ptr designator);
+obj_sym_ref copy_obj(obj_sym_ref obj);
+obj_sym_ref derive_formal_param(obj_sym_ref formal_param, subtype_ref old_type, subtype_ref new_type);
+obj_sym_ref new_inherited_component(obj_sym_ref corresponding_parent_component);
+obj_sym_ref new_inherited_discrim(obj_sym_ref corresponding_parent_discrim);
+void set_obj_renames(obj_sym_ref obj, tree_ref renamed_obj);
+obj_sym_ref obj_with_improved_context(context_ptr query_context, obj_sym_ref obj);
+logical_position position_of_parameter(obj_sym_ref formal_param);
+bool param_is_controlling(obj_sym_ref formal_param, subtype_ref tagged_type);
+void set_component_enclosing_comp_list(obj_sym_ref component, comp_list_ref comp_list);
+comp_list_ref component_enclosing_comp_list(obj_sym_ref component);
+bool component_is_inherited(obj_sym_ref component);
+obj_sym_ref component_corresponding_ancestor(obj_sym_ref inherited_component);
+bool component_depends_on_discrim(obj_sym_ref component);
+void specify_component_storage_place(obj_sym_ref component, tree_ref position, tree_ref first_bit, tree_ref last_bit);
+bool component_storage_place_is_specified(obj_sym_ref component);
+bool component_storage_place_is_directly_specified(obj_sym_ref component);
+tree_ref component_specified_position(obj_sym_ref component);
+tree_ref component_specified_first_bit(obj_sym_ref component);
+tree_ref component_specified_last_bit(obj_sym_ref component);
+void set_exception_renames(exception_sym_ref exception, exception_sym_ref renames);
+void specify_exception_discard_names(exception_sym_ref exception);
+bool exception_has_discarded_names(exception_sym_ref exception);
+void print_exception(exception_sym_ref exception);
+except_list_ptr new_except_list_element();
+bool is_null_except_list_ptr(except_list_ptr list);
+bool exception_already_covered(except_list_ptr *list, exception_sym_ref exception, source_file_position which_handler);
 obj_kind_enum obj_sym_kind(obj_sym_ref obj);
 subtype_ref obj_subtype(obj_sym_ref obj);
 tree_ref obj_initialization_expr(obj_sym_ref obj);
@@ -372,3 +535,78 @@ pkg_sym_ref new_augmented_pkg_sym(pkg_sym_ref unaugmented);
 region_ref generic_augmented_region(generic_sym_ref augmented);
 bool generic_is_library_unit(generic_sym_ref generic);
 generic_sym_ref generic_of_instance(sym_ref instance);
+
+// ---------------------------------------------------------------------------
+// Representation items on stand-alone objects, and object renaming legality
+// ---------------------------------------------------------------------------
+
+struct obj_rep_specs_span {
+  source_position_ptr size_position;
+  source_position_ptr storage_size_position;
+  source_position_ptr component_size_position;
+  source_position_ptr alignment_position;
+  source_position_ptr atomic_position;
+  source_position_ptr volatile_position;
+};
+typedef obj_rep_specs_span *obj_rep_specs_span_ptr;
+
+// Made at an object's first representation item (rep_specs of its
+// stand-alone part); never removed.
+struct obj_rep_spec_struct {
+  uint8_t size_is_specified;
+  uint8_t storage_size_is_specified;
+  uint8_t component_size_is_specified;
+  uint8_t alignment_is_specified;
+  uint8_t atomic_is_specified;
+  uint8_t volatile_is_specified;
+  uint8_t is_apart;
+  uint8_t segment_name_is_specified;
+  tree_ref specified_size;
+  tree_ref specified_storage_size;
+  tree_ref specified_component_size;
+  tree_ref specified_alignment;
+  obj_rep_specs_span_ptr span_info;  // only with "-kspan"
+  const char *specified_segment_name;
+};
+typedef obj_rep_spec_struct obj_rep_specs;
+typedef obj_rep_spec_struct *obj_rep_specs_ptr;
+
+void specify_obj_size(obj_sym_ref obj, tree_ref size);
+bool obj_size_is_specified(obj_sym_ref obj);
+tree_ref obj_specified_size(obj_sym_ref obj);
+void specify_obj_storage_size(obj_sym_ref task_obj, tree_ref storage_size);
+bool obj_storage_size_is_specified(obj_sym_ref task_obj);
+tree_ref obj_specified_storage_size(obj_sym_ref task_obj);
+void specify_obj_component_size(obj_sym_ref array_obj, tree_ref component_size);
+bool obj_component_size_is_specified(obj_sym_ref array_obj);
+tree_ref obj_specified_component_size(obj_sym_ref array_obj);
+void specify_obj_alignment(obj_sym_ref obj, tree_ref alignment);
+bool obj_alignment_is_specified(obj_sym_ref obj);
+tree_ref obj_specified_alignment(obj_sym_ref obj);
+void specify_obj_is_atomic(obj_sym_ref obj);
+bool obj_atomic_is_specified(obj_sym_ref obj);
+bool obj_is_atomic(obj_sym_ref obj);
+void specify_obj_is_volatile(obj_sym_ref obj);
+bool obj_volatile_is_specified(obj_sym_ref obj);
+bool obj_is_volatile(obj_sym_ref obj);
+void specify_obj_is_apart(obj_sym_ref obj);
+bool obj_is_apart(obj_sym_ref obj);
+void specify_obj_segment_name(obj_sym_ref obj, const char *segment_name);
+bool obj_segment_name_is_specified(obj_sym_ref obj);
+const char *obj_specified_segment_name(obj_sym_ref obj);
+void specify_obj_size_position(obj_sym_ref obj, source_position_ptr position);
+void specify_obj_storage_size_position(obj_sym_ref obj, source_position_ptr position);
+void specify_obj_component_size_position(obj_sym_ref obj, source_position_ptr position);
+void specify_obj_alignment_position(obj_sym_ref obj, source_position_ptr position);
+void specify_obj_atomic_position(obj_sym_ref obj, source_position_ptr position);
+void specify_obj_volatile_position(obj_sym_ref obj, source_position_ptr position);
+// The stored positions; null without "-kspan" or when none was stored.
+source_position_ptr obj_size_position(obj_sym_ref obj);
+source_position_ptr obj_storage_size_position(obj_sym_ref obj);
+source_position_ptr obj_component_size_position(obj_sym_ref obj);
+source_position_ptr obj_alignment_position(obj_sym_ref obj);
+source_position_ptr obj_atomic_position(obj_sym_ref obj);
+source_position_ptr obj_volatile_position(obj_sym_ref obj);
+// 8.5.1(5) for an object renaming, 12.4(7) for the actual of a generic
+// formal in out object (is_generic_check).
+void do_object_renaming_legality_checks(tree_ref renamed_object, bool is_generic_check);

@@ -754,10 +754,106 @@ struct global_std_struct {
 // Package Standard's entities; null references until it is built.
 extern global_std_struct global_std;
 
+// The interned spellings of "Left" and "Right", the parameter names of the
+// predefined operators.
+extern const char *left_hash_string;
+extern const char *right_hash_string;
+
+// Builds package Standard from the target configuration. Called once per
+// run at front-end start-up, with the heap that becomes std_heap current.
+void build_package_standard();
+// Package Standard.ASCII, its 79 constants built at its first use.
+pkg_sym_ref build_package_standard_ascii();
+// The compilation unit of package System (found once, then checked against
+// the target configuration), or null when there is none.
+comp_unit_ptr pkg_system_cu();
+// Checks System's Min_Int, Max_Int, Default_Bit_Order and Memory_Size
+// against the target configuration (internal messages on mismatch).
+void check_pkg_system_configuration(comp_unit_ptr system_cu);
+// Forgets Standard, System and the run-time entities (tests only: a run
+// builds Standard once).
+void standard_reset_for_tests();
+
+// ===========================================================================
+// Predefined and run-time-system entities
+// ===========================================================================
+
+struct global_rts_struct {
+  subtype_ref exception_occurrence;
+  subtype_ref exception_id;
+  subtype_ref tags_tag;
+  subtype_ref calendar_time;
+  subtype_ref real_time_time;
+  subtype_ref finalization_controlled;
+  subtype_ref finalization_limited_controlled;
+  subtype_ref task_identification_task_id;
+  subtype_ref system_address;
+  subtype_ref system_any_priority;
+  subtype_ref system_interrupt_priority;
+  subtype_ref system_priority;
+  subtype_ref system_bit_order;
+  subtype_ref root_storage_pool;
+  subtype_ref ada_interrupt_id;
+  subtype_ref ada_root_stream_type;
+  subtype_ref ada_stream_element_array;
+  tree_ref any_priority_first;
+  tree_ref any_priority_last;
+  tree_ref priority_first;
+  tree_ref priority_last;
+  tree_ref interrupt_priority_first;
+  tree_ref interrupt_priority_last;
+  tree_ref default_priority;
+  tree_ref max_binary_modulus;
+  tree_ref max_nonbinary_modulus;
+  tree_ref system_storage_unit;
+  subp_sym_ref ada_streams_write;
+  subp_sym_ref ada_streams_read;
+};
+extern global_rts_struct global_rts;
+
+comp_unit_ptr irts_top_level_libunit_cu(const char *libunit_name);
+pkg_sym_ref irts_package(comp_unit_ptr parent_cu, const char *child);
+sym_ref lookup_sym_in_rts_pkg_no_error(pkg_sym_ref pkg, const char *name);
+sym_ref lookup_sym_in_rts_pkg(pkg_sym_ref pkg, const char *name);
+subtype_ref irts_subtype_no_error(comp_unit_ptr parent_cu, const char *child, const char *type_name);
+
+subtype_ref subtype_exception_occurrence();
+subtype_ref subtype_exception_id();
+subtype_ref subtype_tags_tag();
+subtype_ref subtype_calendar_time();
+subtype_ref subtype_real_time_time();
+subtype_ref subtype_task_identification_task_id();
+subtype_ref subtype_controlled();
+subtype_ref subtype_limited_controlled();
+subtype_ref subtype_root_storage_pool();
+subtype_ref subtype_ada_interrupt_id();
+subtype_ref subtype_ada_root_stream_type();
+subtype_ref subtype_ada_stream_element_array();
+subtype_ref subtype_system_address();
+subtype_ref subtype_system_any_priority();
+subtype_ref subtype_system_priority();
+subtype_ref subtype_system_interrupt_priority();
+subtype_ref subtype_system_bit_order();
+subp_sym_ref subp_ada_streams_write();
+subp_sym_ref subp_ada_streams_read();
+tree_ref any_priority_first();
+tree_ref any_priority_last();
+tree_ref priority_first();
+tree_ref priority_last();
+tree_ref interrupt_priority_first();
+tree_ref interrupt_priority_last();
+tree_ref default_priority();
+tree_ref max_binary_modulus();
+tree_ref max_nonbinary_modulus();
 // The tree of System.Storage_Unit.
 tree_ref system_storage_unit();
-// Package Standard.ASCII, built at its first use.
-pkg_sym_ref build_package_standard_ascii();
+pkg_sym_ref pkg_machine_code();
+
+// The run-time configuration package (System.RTS, or its child named by
+// the front-end option rts_config_id).
+sym_ref irts_configuration_sym(const char *configuration_item_name);
+sym_ref irts_configuration_sym_wrap(const char *configuration_item_name);
+bool irts_configuration_bool(const char *configuration_bool_name);
 
 // ===========================================================================
 // Operations of later modules of this layer (statement symbols, primitive
@@ -768,3 +864,6 @@ pkg_sym_ref build_package_standard_ascii();
 bool subp_is_user_equality_returning_boolean(subp_sym_ref subp);
 region_ref stmt_sym_region_ref(stmt_sym_ref stmt);
 bool subtype_could_be_scalar_in_instance(subtype_ref subtype);
+// Lists of instances and stubs of a compilation unit (generic units).
+void add_stub_to_current_inst_and_stub_list(sym_ref stub);
+void create_inst_and_stub_list_for_subunit(comp_unit_ptr parent);

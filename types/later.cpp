@@ -106,3 +106,48 @@ bool subtype_is_return_by_ref(subtype_ref) {
   not_yet_analysed("subtype_is_return_by_ref");
   return false;
 }
+
+comp_list_ref comp_list_enclosing_comp_list(comp_list_ref) {
+  not_yet_analysed("comp_list_enclosing_comp_list");
+  return NULL_COMP_LIST_REF;
+}
+
+subtype_ref derive_corresponding_subtype(subtype_ref, subtype_ref) {
+  not_yet_analysed("derive_corresponding_subtype");
+  return NULL_SUBTYPE_REF;
+}
+
+void start_discrim_constraint_iterator(discrim_constraint_iterator *iterator, subtype_ref subtype) {
+  iterator->context = subtype.subtype_ref_context;
+  iterator->next = nullptr;
+}
+
+bool get_next_discrim_constraint(discrim_constraint_iterator *, tree_ref *) {
+  not_yet_analysed("get_next_discrim_constraint");
+  return false;
+}
+
+bool subtype_is_atomic(subtype_ref) {
+  not_yet_analysed("subtype_is_atomic");
+  return false;
+}
+
+bool subtype_is_volatile(subtype_ref) {
+  not_yet_analysed("subtype_is_volatile");
+  return false;
+}
+
+bool subtype_is_definite(subtype_ref) {
+  not_yet_analysed("subtype_is_definite");
+  return false;
+}
+
+bool subtype_is_in_class(subtype_ref, subtype_ref) {
+  not_yet_analysed("subtype_is_in_class");
+  return false;
+}
+
+bool subtype_is_discriminated(subtype_ref) {
+  not_yet_analysed("subtype_is_discriminated");
+  return false;
+}

@@ -582,3 +582,27 @@ subtype_ref subtype_sym_subtype(subtype_sym_ref subtype_sym) {
 void set_subtype_sym_subtype(subtype_sym_ref subtype_sym, subtype_ref subtype) {
   subtype_sym.sym_ref_sym->subtype_sym_subtype = subtype;
 }
+
+bool subtype_has_known_discrims(subtype_ref subtype) {
+  if (is_null_subtype_ref(subtype)) return false;
+  return fsi(subtype_first_subtype(subtype)).has_known_discrims;
+}
+
+void set_subtype_is_packed(subtype_ref first_subtype) {
+  CONSISTENCY_CHECK_TEXT(is_first_subtype(first_subtype), "subtype_is_first_subtype(first_subtype)");
+  fsi(first_subtype).is_packed = true;
+}
+
+void specify_fixed_subtype_small(subtype_ref fixed_subtype, tree_ref small) {
+  CONSISTENCY_CHECK_TEXT(subtype_is_fixed(fixed_subtype), "subtype_is_fixed(fixed_subtype)");
+  fsi(subtype_first_subtype(fixed_subtype)).type_info.fixed_type_info.small_ref = small;
+}
+
+bool subtype_is_limited(subtype_ref subtype) { return types_is_limited(subtype); }
+
+subtype_ref subtype_parent(subtype_ref subtype) { return types_parent_subtype(subtype_first_subtype(subtype)); }
+
+bool subtype_must_be_by_ref(subtype_ref subtype) {
+  if (is_null_subtype_ref(subtype) || subtype_is_plastic(subtype)) return false;
+  return fsi(subtype_first_subtype(subtype)).must_be_by_ref;
+}

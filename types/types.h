@@ -297,6 +297,8 @@ subtype_ref full_view_of_first_subtype(subtype_ref first_subtype);
 subtype_ref classwide_subtype_root(subtype_ref classwide_subtype);
 region_ref subtype_discrim_region(subtype_ref first_subtype);
 bool subtype_is_discriminated(subtype_ref subtype);
+// Whether the type is in the class of the class-wide subtype.
+bool subtype_is_in_class(subtype_ref subtype, subtype_ref classwide_subtype);
 // Whether every discriminant of the type has a static subtype.
 bool subtype_discrims_are_static(subtype_ref first_subtype);
 const ui_struct *subtype_specified_size(subtype_ref first_subtype);
@@ -323,6 +325,35 @@ void set_subtype_is_frozen(subtype_ref subtype, source_position_struct freezing_
 
 // Return by reference of limited types.
 bool subtype_is_return_by_ref(subtype_ref subtype);
+
+// Record types and their component lists, discriminant constraints,
+// derivation.
+comp_list_ref comp_list_enclosing_comp_list(comp_list_ref comp_list);
+subtype_ref derive_corresponding_subtype(subtype_ref parent_subtype, subtype_ref derived_type);
+struct discrim_constraint_iterator {
+  context_struct *context;
+  void *next;
+};
+void start_discrim_constraint_iterator(discrim_constraint_iterator *iterator, subtype_ref subtype);
+bool get_next_discrim_constraint(discrim_constraint_iterator *iterator, tree_ref *constraint);
+
+// Representation items of types.
+bool subtype_is_atomic(subtype_ref subtype);
+bool subtype_is_volatile(subtype_ref subtype);
+bool subtype_is_definite(subtype_ref subtype);
+
+// Record setters and queries of the first-subtype record that those later
+// modules will use too (real, not stand-ins).
+// Limitedness from the type record's own flag (views, components and the
+// reserved word come with the limitedness module).
+bool subtype_is_limited(subtype_ref subtype);
+// The parent subtype of a derived type (improved), null otherwise.
+subtype_ref subtype_parent(subtype_ref subtype);
+// Whether objects of the type are passed by reference (the record's flag).
+bool subtype_must_be_by_ref(subtype_ref subtype);
+bool subtype_has_known_discrims(subtype_ref subtype);
+void set_subtype_is_packed(subtype_ref first_subtype);
+void specify_fixed_subtype_small(subtype_ref fixed_subtype, tree_ref small);
 
 // Resets the state of this layer that lives across a source file (none
 // today: the converted target tables are built once per process).

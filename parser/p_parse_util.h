@@ -1,0 +1,19 @@
+// Small helpers shared by the compilation-unit, context-clause, unit-name
+// and package parsers.
+#pragma once
+
+#include "diag.h"
+#include "lex.h"
+#include "parser.h"
+#include "tm.h"
+
+inline lexical_class_enum prs_cur() { return tm_current_token()->tok_lexical_class; }
+inline lexical_class_enum prs_next() { return tm_next_token()->tok_lexical_class; }
+inline source_position_struct prs_cur_pos() { return tm_current_token()->tok_source_position; }
+inline const char *prs_cur_print_name() { return token_class_print_name(prs_cur()); }
+// The text of the current identifier or string, else the token's print name.
+const char *prs_cur_text();
+// Classifies a program-unit keyword that needs a scan-ahead.
+void prs_classify_current(prog_unit_context_enum mode);
+// Restriction features of a dependence on the named unit.
+void prs_record_unit_feature(const char *full_name, source_position_struct position);
