@@ -12,10 +12,11 @@
  * Each side runs several times; the program prints the best and median
  * time of one round trip (one take + give for the mutex) and the ratios.
  *
- * usage: ombrel_bench [-n ROUNDS] [-r RUNS] [-1]
+ * usage: ombrel_bench [-n ROUNDS] [-r RUNS] [-1] [-x EXCHANGE]
  *   -n  round trips per run (default 100000)
  *   -r  runs of each side (default 5)
  *   -1  pin every thread to one processor
+ *   -x  run only the exchange of this number (1 to 4, in the order above)
  */
 #ifndef _GNU_SOURCE
 #define _GNU_SOURCE
@@ -317,7 +318,8 @@ static int first_cpu(void) {
 
 int main(int argc, char **argv) {
   int one_core = 0, opt;
-  while ((opt = getopt(argc, argv, "n:r:1")) != -1) {
+  unsigned only = 0;
+  while ((opt = getopt(argc, argv, "n:r:1x:")) != -1) {
     switch (opt) {
     case 'n':
       rounds = (unsigned)strtoul(optarg, NULL, 10);
@@ -328,8 +330,11 @@ int main(int argc, char **argv) {
     case '1':
       one_core = 1;
       break;
+    case 'x':
+      only = (unsigned)strtoul(optarg, NULL, 10);
+      break;
     default:
-      fprintf(stderr, "usage: %s [-n ROUNDS] [-r RUNS] [-1]\n", argv[0]);
+      fprintf(stderr, "usage: %s [-n ROUNDS] [-r RUNS] [-1] [-x EXCHANGE]\n", argv[0]);
       return 2;
     }
   }
@@ -385,6 +390,7 @@ int main(int argc, char **argv) {
   printf("|---|---|---|---|---|---|\n");
   for (size_t i = 0; i < sizeof exchanges / sizeof exchanges[0]; i++) {
     const EXCHANGE *e = &exchanges[i];
+    if (only != 0 && only != i + 1) continue;
     TIMES o = measure(e->ombrel), p = measure(e->pthreads);
     printf("| %s | %s | %.3f / %.3f | %.3f / %.3f | %.2fx | %.2fx |\n", e->name, e->against,
            o.best, o.median, p.best, p.median, o.best / p.best, o.median / p.median);

@@ -92,6 +92,11 @@ int32_t host_sem_count(HOST_SEM *sem);
 
 void host_mutex_init(HOST_MUTEX *mutex);
 int host_mutex_release(HOST_MUTEX *mutex);
+/* Releases the semaphore by 1 and then the caller's mutex, as one step
+ * under the kernel lock: nobody sees the one without the other.  -1, with
+ * neither released: the mutex is not the caller's or the semaphore is at
+ * its maximum. */
+int host_sem_release_unlock(HOST_SEM *sem, HOST_MUTEX *mutex);
 
 uint32_t host_wait(uint32_t count, void *const *objects, int wait_all, uint32_t timeout_ms,
                    int alertable);

@@ -59,11 +59,19 @@ static HOST_KERNEL *K;
 static uintptr_t k_base;
 static size_t k_size;
 
+/* Wake-ups found under the kernel lock are sent once it is given up, so a
+ * woken thread never runs only to block again on the lock its waker still
+ * holds.  A slot signalled late whose waiter has left meanwhile (or a new
+ * waiter in it) sees a spurious wake-up, which every wait tolerates. */
+#define WAKE_BATCH 16
+
 typedef struct THREAD_REC {
   volatile uint32_t *apc_flag;
   void (*apc)(void);
   volatile int32_t *priority;
   int readied; /* this thread woke a waiter since its last yield */
+  uint32_t wake_count;
+  uint32_t wake_slot[WAKE_BATCH];
 } THREAD_REC;
 static __thread THREAD_REC me;
 
@@ -153,7 +161,29 @@ static void klock(void) {
   }
 }
 
-static void kunlock(void) { pthread_mutex_unlock(&K->lock); }
+/* A waiter of this slot is to be woken (sent at kunlock). */
+static void wake_slot(uint32_t i) {
+  for (uint32_t j = 0; j < me.wake_count; j++)
+    if (me.wake_slot[j] == i) return;
+  if (me.wake_count < WAKE_BATCH) me.wake_slot[me.wake_count++] = i;
+  else pthread_cond_signal(&K->slot[i].cond);
+}
+
+/* Sends the wake-ups due while the lock stays held (before this thread
+ * waits on its own slot, which gives the lock up inside the wait). */
+static void wake_now(void) {
+  for (uint32_t j = 0; j < me.wake_count; j++) pthread_cond_signal(&K->slot[me.wake_slot[j]].cond);
+  me.wake_count = 0;
+}
+
+static void kunlock(void) {
+  HOST_KERNEL *k = K;
+  uint32_t n = me.wake_count, due[WAKE_BATCH];
+  if (n) memcpy(due, me.wake_slot, n * sizeof due[0]);
+  me.wake_count = 0;
+  pthread_mutex_unlock(&k->lock);
+  for (uint32_t j = 0; j < n; j++) pthread_cond_signal(&k->slot[due[j]].cond);
+}
 
 uint32_t host_kernel_next_serial(void) {
   if (!K) return 0;
@@ -182,7 +212,7 @@ static void notify_key(uint64_t key) {
   for (uint32_t i = 0; i < K->high_water; i++) {
     HOST_WAIT_SLOT *s = &K->slot[i];
     if (slot_waits_on(s, key, self)) {
-      pthread_cond_signal(&s->cond);
+      wake_slot(i);
       me.readied = 1;
     }
   }
@@ -390,6 +420,7 @@ uint32_t host_wait_mixed(uint32_t n, void *const *objs, uint32_t all_count, uint
       continue;
     }
     struct timespec ts = {(time_t)(wake / 1000000000ull), (long)(wake % 1000000000ull)};
+    wake_now();
     int rc = pthread_cond_timedwait(&K->slot[slot].cond, &K->lock, &ts);
     if (rc == EOWNERDEAD) {
       sweep_dead_slots();
@@ -465,7 +496,7 @@ int host_queue_apc(int32_t pid, int32_t tid, volatile uint32_t *apc_flag) {
   klock();
   for (uint32_t i = 0; i < K->high_water; i++) {
     HOST_WAIT_SLOT *s = &K->slot[i];
-    if (s->tid == tid && s->pid == pid) pthread_cond_signal(&s->cond);
+    if (s->tid == tid && s->pid == pid) wake_slot(i);
   }
   kunlock();
   return 0;
@@ -567,6 +598,25 @@ void host_mutex_init(HOST_MUTEX *m) {
   m->tid = 0;
   m->recursion = 0;
   m->kind = KIND_MUTEX;
+}
+
+int host_sem_release_unlock(HOST_SEM *s, HOST_MUTEX *m) {
+  if (!K || s == NULL || s->kind != KIND_SEM || m == NULL || m->kind != KIND_MUTEX) return -1;
+  klock();
+  if (m->tid != host_gettid() || m->pid != host_getpid() || s->count >= s->max) {
+    kunlock();
+    return -1;
+  }
+  s->count++;
+  notify_key(key_of(s));
+  if (--m->recursion <= 0) {
+    m->recursion = 0;
+    m->tid = 0;
+    m->pid = 0;
+    notify_key(key_of(m));
+  }
+  kunlock();
+  return 0;
 }
 
 int host_mutex_release(HOST_MUTEX *m) {

@@ -196,14 +196,12 @@ UNSIGNED INT_OS_Send_To_Pipe(OS_PIPE pipe, void *message, UNSIGNED size, UNSIGNE
   int same = lock_same_pipe(p, &life);
   /* Deleted during the write: the message went with the pipe. */
   if (!same) return OS_ERR_DELETED;
-  if (wr != 0 || host_sem_release(&p->receive_sem, 1, NULL) != 0) {
-    if (wr != 0) p->used -= need;
-    host_mutex_release(&p->mutex);
-    INT_OS_Debug_Print("Error in send pipe: %u\n", (unsigned)host_last_error());
-    return OS_ERR_PIPE;
-  }
+  /* The message is announced and the mutex given up in one step. */
+  if (wr == 0 && host_sem_release_unlock(&p->receive_sem, &p->mutex) == 0) return OS_SUCCESS;
+  if (wr != 0) p->used -= need;
   host_mutex_release(&p->mutex);
-  return OS_SUCCESS;
+  INT_OS_Debug_Print("Error in send pipe: %u\n", (unsigned)host_last_error());
+  return OS_ERR_PIPE;
 }
 
 UNSIGNED OS_Send_To_Pipe(OS_PIPE pipe, void *message, UNSIGNED size, UNSIGNED timeout) {

@@ -178,15 +178,16 @@ UNSIGNED INT_OS_Send_To_Queue(OS_QUEUE queue, void *message, UNSIGNED size, UNSI
   int same = lock_same_queue(q, generation, NULL);
   /* Deleted during the write: the message went with the queue. */
   if (!same) return OS_ERR_DELETED;
-  if (wr != 0 || host_sem_release(&q->receive_sem, 1, NULL) != 0) {
-    host_mutex_release(&q->mutex);
-    if (wr != 0) host_sem_release(&q->send_sem, 1, NULL);
-    INT_OS_Debug_Print("Error in send queue: %u\n", (unsigned)host_last_error());
-    return OS_ERR_QUEUE;
+  if (wr == 0) {
+    q->msg_count++;
+    /* The message is announced and the mutex given up in one step. */
+    if (host_sem_release_unlock(&q->receive_sem, &q->mutex) == 0) return OS_SUCCESS;
+    q->msg_count--;
   }
-  q->msg_count++;
   host_mutex_release(&q->mutex);
-  return OS_SUCCESS;
+  if (wr != 0) host_sem_release(&q->send_sem, 1, NULL);
+  INT_OS_Debug_Print("Error in send queue: %u\n", (unsigned)host_last_error());
+  return OS_ERR_QUEUE;
 }
 
 UNSIGNED OS_Send_To_Queue(OS_QUEUE queue, void *message, UNSIGNED size, UNSIGNED timeout) {
@@ -236,13 +237,14 @@ UNSIGNED OS_Receive_From_Queue(OS_QUEUE queue, void *buffer, UNSIGNED capacity, 
     return OS_ERR_QUEUE;
   }
   *size = ((OS_QUEUE_MSG_HDR *)buffer)->size;
-  if (host_sem_release(&q->send_sem, 1, NULL) != 0) {
+  q->msg_count--;
+  /* The slot is handed back and the mutex given up in one step. */
+  if (host_sem_release_unlock(&q->send_sem, &q->mutex) != 0) {
+    q->msg_count++;
     host_mutex_release(&q->mutex);
     return INT_OS_Fatal("OS_Receive_From_Queue", "os_receive_from_queue", "OS_ERR_QUEUE",
                         "failed to release a send semaphore", OS_ERR_QUEUE, host_last_error());
   }
-  q->msg_count--;
-  host_mutex_release(&q->mutex);
   return OS_SUCCESS;
 }
 

@@ -407,4 +407,73 @@ TEST_F(Messages, RecreatedObjectsUseTheirNewRing) {
   }
 }
 
+// Several blocked senders and receivers on a queue of two slots: every
+// message arrives exactly once, each sender's messages in the order sent,
+// and afterwards the queue is empty with both of its slots free again.
+TEST_F(Messages, ManySendersAndReceiversLoseNothing) {
+  ASSERT_EQ(Start(), OS_SUCCESS);
+  constexpr int kSenders = 3, kReceivers = 2, kEach = 300;
+  OS_QUEUE q;
+  ASSERT_EQ(OS_Create_Queue(&q, "MQ", 2, 8, 0), OS_SUCCESS);
+  std::atomic<int> seen[kSenders][kEach] = {};
+  std::atomic<int> failures{0}, out_of_order{0};
+  std::vector<TaskBody> bodies(kSenders + kReceivers);
+  for (int s = 0; s < kSenders; s++)
+    bodies[s].body = [&, s] {
+      QueueMsg m;
+      for (int i = 0; i < kEach; i++) {
+        int32_t word[2] = {s, i};
+        memcpy(m.data, word, sizeof word);
+        if (OS_Send_To_Queue(q, &m, 8, 5000) != OS_SUCCESS) failures++;
+      }
+    };
+  for (int r = 0; r < kReceivers; r++)
+    bodies[kSenders + r].body = [&] {
+      int last[kSenders] = {-1, -1, -1};
+      QueueMsg m;
+      UNSIGNED size = 0;
+      for (int i = 0; i < kSenders * kEach / kReceivers; i++) {
+        if (OS_Receive_From_Queue(q, &m, 8, &size, 5000) != OS_SUCCESS || size != 8) {
+          failures++;
+          continue;
+        }
+        int32_t word[2];
+        memcpy(word, m.data, sizeof word);
+        if (word[0] < 0 || word[0] >= kSenders || word[1] < 0 || word[1] >= kEach) {
+          failures++;
+          continue;
+        }
+        seen[word[0]][word[1]]++;
+        if (word[1] <= last[word[0]]) out_of_order++;
+        last[word[0]] = word[1];
+      }
+    };
+  for (auto &b : bodies) {
+    OS_TASK t;
+    ASSERT_EQ(spawn(&t, &b), OS_SUCCESS);
+  }
+  ASSERT_TRUE(eventually(
+      [&] {
+        for (auto &b : bodies)
+          if (!b.done.load()) return false;
+        return true;
+      },
+      30000));
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(out_of_order, 0);
+  int wrong = 0;
+  for (auto &row : seen)
+    for (auto &n : row) wrong += n != 1;
+  EXPECT_EQ(wrong, 0);
+  UNSIGNED count = 99;
+  ASSERT_EQ(OS_Get_Queue_Message_Count(q, &count), OS_SUCCESS);
+  EXPECT_EQ(count, 0u);
+  QueueMsg m;
+  UNSIGNED size = 0;
+  EXPECT_EQ(OS_Receive_From_Queue(q, &m, 8, &size, 0), OS_ERR_QUEUE_EMPTY);
+  EXPECT_EQ(OS_Send_To_Queue(q, &m, 8, 0), OS_SUCCESS);
+  EXPECT_EQ(OS_Send_To_Queue(q, &m, 8, 0), OS_SUCCESS);
+  EXPECT_EQ(OS_Send_To_Queue(q, &m, 8, 0), OS_ERR_QUEUE_FULL);
+}
+
 }  // namespace
