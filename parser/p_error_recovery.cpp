@@ -87,27 +87,6 @@ void skip_semicolon_ending_decl(bool through) {
   }
 }
 
-// The tokens after an operator inside a skipped expression.
-void skip_operand_start() {
-  switch (current_class()) {
-    case NEW:
-      tm_advance();
-      err_ignore_up_to_token_ending_name(true);
-      break;
-    case IDENTIFIER:
-    case CHAR_LIT:
-    case CHAR_STRING:
-      err_ignore_up_to_token_ending_name(true);
-      break;
-    case NUMERIC_LIT:
-    case NuLL:
-      tm_advance();
-      break;
-    default:
-      break;
-  }
-}
-
 }  // namespace
 
 void err_token_match(lexical_class_enum expected, bool scanning) {
@@ -265,7 +244,7 @@ void err_ignore_up_to_token_ending_expression() {
   // Every round consumes an operator; the end of the file is none.
   while (is_operator_token(current_class())) {
     tm_advance();
-    skip_operand_start();
+    err_ignore_up_to_token_ending_primary();
   }
 }
 
