@@ -206,11 +206,15 @@ void fe_init(cdrv_opts_struct *copts, fdrv_opts_struct *fopts) {
   end_msg_recording();
 }
 
-// False when a library file that had to be written was not.
+// False when a library file was read with errors, or one that had to be
+// written was not.
 bool fe_end() {
   bool written = true;
+  // Library files read with errors were reported and are left as they
+  // were: the run does not count as a success.
+  if (main_lib && lti_lib_read_with_errors(main_lib)) written = false;
   if (fe_options && !fe_options->read_only_library) {
-    if (main_lib) written = lti_close_library(main_lib);
+    if (main_lib && !lti_close_library(main_lib)) written = false;
     lci_set_current_lib(nullptr);
   } else if (main_lib && !lf_lib_exists_at_path(lti_lib_path(main_lib))) {
     lf_write_library_file(main_lib);

@@ -216,3 +216,6 @@ void EMIT_lib_unit_decl(sym_ref sym);
 void EMIT_pkg_body_decl(pkg_sym_ref body);
 void EMIT_pkg_body_begin(pkg_sym_ref body, source_position begin_position, bool has_handlers);
 void EMIT_pkg_body_end(source_position end_position);
+// Gives a declaration its low-level entries without emitting IL (the symbol
+// layer calls it for a subunit it reads).
+void EMIT_decl_for_llst_only(sym_ref sym);

@@ -33,3 +33,5 @@ void EMIT_lib_unit_decl(sym_ref) { emit_later("EMIT_lib_unit_decl"); }
 void EMIT_pkg_body_decl(pkg_sym_ref) { emit_later("EMIT_pkg_body_decl"); }
 void EMIT_pkg_body_begin(pkg_sym_ref, source_position, bool) { emit_later("EMIT_pkg_body_begin"); }
 void EMIT_pkg_body_end(source_position) { emit_later("EMIT_pkg_body_end"); }
+
+void EMIT_decl_for_llst_only(sym_ref) { not_yet_analysed("EMIT_decl_for_llst_only", NULL_SOURCE_POSITION); }

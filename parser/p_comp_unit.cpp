@@ -134,14 +134,15 @@ static void parse_subunit() {
   tm_match(SEPARATE);
   current_comp_unit->is_subunit = 1;
   tm_match(lc_left_paren);
-  auto component = [](void) -> designator_ptr {
-    designator_ptr d = prs_cur() == IDENTIFIER ? new_designator(tm_current_token())
-                                               : new_dummy_designator("Error", prs_cur_pos());
+  comp_unit_ptr found = nullptr;
+  auto component = [&found](void) -> designator_ptr {
+    bool usable = prs_cur() == IDENTIFIER && !prs_unit_name_too_long(found);
+    designator_ptr d = usable ? new_designator(tm_current_token()) : new_dummy_designator("Error", prs_cur_pos());
     tm_match(IDENTIFIER);
     return d;
   };
   designator_ptr name = component();
-  comp_unit_ptr found = lci_find_lib_unit(nullptr, name);
+  found = lci_find_lib_unit(nullptr, name);
   if (found == nullptr || is_null_sym_ref(found->sym)) {
     error_msg("10.1.3(9)", designator_source_position(name), "ignoring SEPARATE(...)",
               "parent unit %s not found in library", designator_chars(name));

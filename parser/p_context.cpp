@@ -14,6 +14,15 @@ void prs_parse_with_clause(bool limited_with, bool private_with) {
       if (prs_cur() != IDENTIFIER) {
         error_msg("6.1(7)", prs_cur_pos(), "Token skipped", "Identifier expected not %s", prs_cur_print_name());
         if (prs_cur() != lc_eof) tm_advance();
+      } else if (prs_unit_name_too_long(parent)) {
+        // No unit of that name can be in the library; the rest of the name
+        // is skipped with it.
+        tm_advance();
+        while (prs_cur() == lc_period && prs_next() == IDENTIFIER) {
+          tm_advance();
+          tm_advance();
+        }
+        parent = nullptr;
       } else {
         designator_ptr name = new_designator(tm_current_token());
         source_position_struct where = prs_cur_pos();

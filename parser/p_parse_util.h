@@ -17,3 +17,9 @@ const char *prs_cur_text();
 void prs_classify_current(prog_unit_context_enum mode);
 // Restriction features of a dependence on the named unit.
 void prs_record_unit_feature(const char *full_name, source_position_struct position);
+
+struct comp_unit_struct;
+// True when the current identifier, joined to the full name of `parent`
+// (none for a root unit), makes a library unit name longer than the library
+// records; the error is reported at the identifier.
+bool prs_unit_name_too_long(comp_unit_struct *parent);

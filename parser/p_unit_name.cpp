@@ -1,10 +1,13 @@
 // Program unit names: the defining name of a unit, with the parent prefix
 // of a child library unit, and the name after end.
+#include <string>
 #include <cstring>
 
 #include "feature_sets.h"
 #include "heap.h"
+#include "lci.h"
 #include "lci_units.h"
+#include "lti.h"
 #include "options.h"
 #include "p_parse_util.h"
 #include "symbols.h"
@@ -33,6 +36,25 @@ void prs_record_unit_feature(const char *full_name, source_position_struct posit
 
 void prs_comp_unit_reset_state() { Ada_child = false; }
 
+bool prs_unit_name_too_long(comp_unit_struct *parent) {
+  if (prs_cur() != IDENTIFIER) return false;
+  size_t length = strlen(prs_cur_text());
+  if (parent != nullptr && parent->unit_info != nullptr) {
+    const char *parent_name = lti_unit_name(parent->unit_info);
+    if (parent_name != nullptr) length += strlen(parent_name) + 1;
+  }
+  if (length <= LCI_MAX_UNIT_NAME_LENGTH) return false;
+  error_msg(nullptr, prs_cur_pos(), nullptr, "Name of library unit is too long (%zu characters, at most %zu)", length,
+            LCI_MAX_UNIT_NAME_LENGTH);
+  return true;
+}
+
+// A unit whose name cannot be recorded is not analysed.
+static designator_ptr skip_unit_with_long_name() {
+  while (prs_cur() != lc_eof) tm_advance();
+  return nullptr;
+}
+
 // The name record of the current token, which is skipped.
 static designator_ptr take_designator() {
   designator_ptr d = new_designator(tm_current_token());
@@ -53,6 +75,7 @@ designator_ptr prs_parse_defining_program_unit_name() {
     // Nothing to name: the token stays for the caller's recovery.
     if (c == lc_eof || c == IS || c == lc_semicolon) return nullptr;
   }
+  if (vis_at_comp_unit_level() && prs_unit_name_too_long(nullptr)) return skip_unit_with_long_name();
   designator_ptr result = take_designator();
   if (prs_cur() != lc_period) return result;
   tm_advance();
@@ -103,6 +126,7 @@ designator_ptr prs_parse_defining_program_unit_name() {
       }
     }
     // The next component.
+    if (prs_unit_name_too_long(parent)) return skip_unit_with_long_name();
     if (prs_cur() == IDENTIFIER) {
       result = take_designator();
     } else {
@@ -137,32 +161,27 @@ designator_ptr prs_parse_defining_designator() {
 }
 
 bool prs_parse_end_program_unit_name(sym_ref sym) {
-  if (_mr_temp_heap == nullptr) _mr_temp_heap = mr_new_heap();
-  mark_struct mark;
-  mr_mark(_mr_temp_heap, &mark);
-  const char *first = prs_cur_text();
-  size_t len = strlen(first);
-  char *text = static_cast<char *>(mr_alloc(_mr_temp_heap, len + 1));
-  memcpy(text, first, len + 1);
+  // A name may be longer than any heap chunk: it is joined on the free store.
+  std::string text = prs_cur_text();
   tm_advance();
   while (prs_cur() == lc_period && prs_next() == IDENTIFIER) {
     tm_advance();
-    const char *more = prs_cur_text();
-    size_t more_len = strlen(more);
-    char *joined = static_cast<char *>(mr_alloc(_mr_temp_heap, len + more_len + 2));
-    memcpy(joined, text, len);
-    joined[len] = '.';
-    memcpy(joined + len + 1, more, more_len + 1);
-    text = joined;
-    len += more_len + 1;
+    text += '.';
+    text += prs_cur_text();
     tm_advance();
   }
   bool match = false;
   if (!is_null_sym_ref(sym)) {
-    const char *name = sym_is_library_unit(sym) ? sym_full_expanded_name(sym)
-                                                : designator_chars(sym.sym_ref_sym->sym_designator);
-    match = name != nullptr && strcaseeq(text, name);
+    const char *name = nullptr;
+    if (sym_is_library_unit(sym)) {
+      // The unit record holds the full name already joined.
+      comp_unit_ptr cu = sym_comp_unit(sym);
+      name = cu != nullptr && cu->unit_info != nullptr ? lti_unit_name(cu->unit_info) : nullptr;
+      if (name == nullptr || *name == '\0') name = sym_full_expanded_name(sym);
+    } else {
+      name = designator_chars(sym.sym_ref_sym->sym_designator);
+    }
+    match = name != nullptr && strcaseeq(text.c_str(), name);
   }
-  mr_release(_mr_temp_heap, &mark);
   return match;
 }

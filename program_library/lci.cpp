@@ -113,6 +113,7 @@ int lci_finish_source(int max_severity) {
   // the same simple name are out of date.
   source_info_struct *older = nullptr;
   bool found = false;
+  bool kept_registration = false;
   if (current_lib) {
     source_info_list_struct *list =
         lbh_lookup_source_info_list(lti_lib_source_hashtbl(current_lib), src->source_name);
@@ -142,8 +143,14 @@ int lci_finish_source(int max_severity) {
       lti_set_source_maxsev(max_severity, src);
       return max_severity;
     }
-    lti_del_lib_source(older->source_name, current_lib);
-    lti_add_lib_source(src, current_lib);
+    if (src->unit_info_list_head == nullptr && max_severity > 9 && older->unit_info_list_head != nullptr) {
+      // Every unit of a registered file failed: its registration stays as
+      // it was, so that the file is found (and read again) once mended.
+      kept_registration = true;
+    } else {
+      lti_del_lib_source(older->source_name, current_lib);
+      lti_add_lib_source(src, current_lib);
+    }
   }
 
   // The loaded compilation units can be found by name from now on.
@@ -162,7 +169,7 @@ int lci_finish_source(int max_severity) {
     // failed. It is never reclaimed.
     if (safe_to_reclaim) src->ref_count = 1;
     if (max_severity > 9) {
-      if (current_lib == main_lib && current_lib) {
+      if (current_lib == main_lib && current_lib && !kept_registration) {
         if (older)
           information_msg(nullptr, NULL_SOURCE_POSITION, "Deleting file %s from UNIT.MAP because it contains errors",
                           src->source_name);

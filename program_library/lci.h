@@ -20,6 +20,9 @@ extern unit_info_struct *current_unit_info;  // library unit being analysed, or 
 extern bool in_recursive_call;        // a needed unit is analysed inside another compilation
 extern lib_info_struct *lci_system_library;  // cache: the library holding package System
 extern bool search_and_reg;           // automatic registration of unknown needed units
+// The longest full name of a library unit the library records: its unit-map
+// line must read back whole.
+constexpr size_t LCI_MAX_UNIT_NAME_LENGTH = 1024;
 
 // What this side needs of the front end's compilation-unit layer. Each
 // entry may be null: then nothing is saved, messages that belong to the

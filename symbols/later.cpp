@@ -101,3 +101,8 @@ void add_stub_to_current_inst_and_stub_list(sym_ref) { sym_not_yet_analysed_here
 void create_inst_and_stub_list_for_subunit(comp_unit_ptr) {
   sym_not_yet_analysed_here("create_inst_and_stub_list_for_subunit");
 }
+
+sym_ref instance_of_generic_body(sym_ref, sym_ref, dependency_kind_enum) {
+  sym_not_yet_analysed("instance_of_generic_body");
+  return NULL_SYM_REF;
+}

@@ -145,6 +145,16 @@ bool sym_is_renaming_of_lib_unit(sym_ref sym);
 bool syms_are_homographs(sym_ref a, sym_ref b);
 bool syms_denote_same_declaration(sym_ref a, sym_ref b);
 
+// Bodies: the subunit of a body stub, and the body of a declaration, found
+// in the current compilation or read from the program library. The status
+// is written only when no body is returned (and may be null).
+sym_ref find_subunit_given_stub(sym_ref stub, dependency_kind_enum dependency);
+sym_ref find_body(sym_ref spec, dependency_kind_enum dependency, find_body_status_enum *status);
+sym_ref find_body_in_library(sym_ref decl, dependency_kind_enum dependency, find_body_status_enum *status,
+                             bool force_slurp);
+// The body of an instance: the generic body seen through the instance.
+sym_ref instance_of_generic_body(sym_ref instance, sym_ref generic_body, dependency_kind_enum dependency);
+
 void print_sym(sym_ref sym);
 
 // Subtype symbols (new_subtype_sym, subtype_sym_subtype,
