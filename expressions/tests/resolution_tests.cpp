@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "../../types/subtype_record.h"
-#include "../../types/tests/target_rows.h"
+#include "expr_fixture.h"
 #include "config.h"
 #include "diag.h"
 #include "expressions.h"
@@ -41,45 +41,12 @@ std::string stderr_of(const std::function<void()> &report) {
   return testing::internal::GetCapturedStderr();
 }
 
-class Resolution : public testing::Test {
+class Resolution : public ExprFixture {
  protected:
-  std::string dir;
-  heap_struct *saved_heap = nullptr;
-  heap_struct *heap = nullptr;
   subtype_ref flt, fixed, modular, natural;
 
-  void SetUp() override {
-    char pattern[] = "/tmp/resolution_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    std::ofstream(dir + "/config") << kRows;
-    config_file_clear();
-    saved_heap = mr_current_heap;
-    heap = mr_new_heap();
-    mr_current_heap = heap;
-    ASSERT_TRUE(config_file_read((dir + "/config").c_str()));
-    initialize_c_gen_target_types_data();
-    initialize_target_types_data();
-    global_std = global_std_struct{};
-    fdrv_opts.ada83_mode = 0;
-    set_current_suppressed_msg(0);
-    start_msg_recording("t.ada");
-    token_initialize_lexer();
-    build_standard();
-  }
-  void TearDown() override {
-    end_msg_recording();
-    set_current_suppressed_msg(INFO_MSG);
-    fdrv_opts.ada83_mode = 0;
-    global_std = global_std_struct{};
-    expressions_reset_state();
-    mr_current_heap = saved_heap;
-    mr_return_heap(heap);
-    config_file_clear();
-    std::filesystem::remove_all(dir);
-  }
 
-  void build_standard() {
+  void build_standard() override {
     global_std.std_universal_integer =
         new_signed_integer_first_subtype(itree("-9223372036854775808"), itree("9223372036854775807"));
     global_std.std_root_integer =

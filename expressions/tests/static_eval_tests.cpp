@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../../types/tests/target_rows.h"
+#include "expr_fixture.h"
 #include "config.h"
 #include "diag.h"
 #include "expressions.h"
@@ -48,47 +48,14 @@ operator_info OP(operator_enum op, operator_pattern_enum pattern = T_T_T) {
   return operator_info{0, static_cast<uint8_t>(pattern), static_cast<uint8_t>(op)};
 }
 
-class Static : public testing::Test {
+class Static : public ExprFixture {
  protected:
-  std::string dir;
-  heap_struct *saved_heap = nullptr;
-  heap_struct *heap = nullptr;
   // Operator rows live as long as the trees that point at them.
   std::vector<std::unique_ptr<operator_info>> rows;
 
-  void SetUp() override {
-    char pattern[] = "/tmp/static_eval_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    std::ofstream(dir + "/config") << kRows;
-    config_file_clear();
-    saved_heap = mr_current_heap;
-    heap = mr_new_heap();
-    mr_current_heap = heap;
-    ASSERT_TRUE(config_file_read((dir + "/config").c_str()));
-    initialize_c_gen_target_types_data();
-    initialize_target_types_data();
-    global_std = global_std_struct{};
-    fdrv_opts.ada83_mode = 0;
-    set_current_suppressed_msg(0);
-    start_msg_recording("t.ada");
-    token_initialize_lexer();
-    build_standard();
-  }
-  void TearDown() override {
-    end_msg_recording();
-    set_current_suppressed_msg(INFO_MSG);
-    fdrv_opts.ada83_mode = 0;
-    global_std = global_std_struct{};
-    expressions_reset_state();
-    mr_current_heap = saved_heap;
-    mr_return_heap(heap);
-    config_file_clear();
-    std::filesystem::remove_all(dir);
-  }
 
   // The few Standard types the tests need.
-  void build_standard() {
+  void build_standard() override {
     global_std.std_universal_integer = new_signed_integer_first_subtype(itree("-9223372036854775808"), itree("9223372036854775807"));
     global_std.std_root_integer = global_std.std_universal_integer;
     global_std.std_integer = new_signed_integer_first_subtype(itree("-2147483648"), itree("2147483647"));
