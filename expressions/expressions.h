@@ -1214,3 +1214,8 @@ bool legality_check_for_out_inout_param(tree_ref expr, tree_error_info_ptr *erro
 
 // Resets all of this folder's state that lives across a source file.
 void expressions_reset_state();
+
+// Attributes; assignments, allocators, qualified expressions and names in
+// special contexts.
+#include "attributes.h"
+#include "special_contexts.h"

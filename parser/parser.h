@@ -75,3 +75,16 @@ void prs_parse_task_body();
 void prs_parse_protected_body();
 // Null when no package is named.
 pkg_sym_ref prs_parse_package_name();
+
+// ===========================================================================
+// The parser's modules: expressions and names, names of particular kinds and
+// calls, discrete choices, declarative parts, object declarations,
+// constraints, type declarations and definitions.
+// ===========================================================================
+#include "p_expr.h"
+#include "p_names.h"
+#include "p_choice.h"
+#include "p_decl_part.h"
+#include "p_obj_decl.h"
+#include "p_constraint.h"
+#include "p_type_decl.h"
