@@ -1212,6 +1212,12 @@ bool legality_check_for_out_inout_param(tree_ref expr, tree_error_info_ptr *erro
 // State of the layer across a source file
 // ===========================================================================
 
+// Legality of X'Access and X'Unchecked_Access against the expected access
+// type: *error_info null when legal, else the error (its module comes
+// later).
+void do_ACCESS_UNCHECKED_ACCESS_legality_checks(tree_ref prefix, subtype_ref exp_type, attribute_kind_enum attr,
+                                                tree_error_info_ptr *error_info);
+
 // Resets all of this folder's state that lives across a source file.
 void expressions_reset_state();
 
@@ -1219,3 +1225,6 @@ void expressions_reset_state();
 // special contexts.
 #include "attributes.h"
 #include "special_contexts.h"
+#include "aggregates.h"
+#include "tree_walk.h"
+#include "access_legality.h"

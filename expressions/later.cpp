@@ -8,37 +8,15 @@ static void expressions_not_yet_analysed(const char *operation, const tree_struc
   internal_msg(position, "Continuing", "%s: not yet analysed", operation);
 }
 
-tree_struct *evaluate_attribute_call(tree_struct *call_tree) {
-  expressions_not_yet_analysed("evaluate_attribute_call", call_tree);
-  return call_tree;
-}
-
-tree_struct *evaluate_bound_attribute(tree_struct *attribute_tree, subtype_ref) {
-  expressions_not_yet_analysed("evaluate_bound_attribute", attribute_tree);
-  return attribute_tree;
-}
-
-tree_struct *evaluate_scalar_attribute(tree_struct *attribute_tree, subtype_ref) {
-  expressions_not_yet_analysed("evaluate_scalar_attribute", attribute_tree);
-  return attribute_tree;
-}
-
-bool attribute_is_indexable(attribute_kind_enum) {
-  expressions_not_yet_analysed("attribute_is_indexable", nullptr);
-  return false;
-}
-
 tree_struct *resolve_attribute_reference_to_access(tree_struct *attribute_tree, subtype_ref) {
   expressions_not_yet_analysed("resolve_attribute_reference_to_access", attribute_tree);
   return attribute_tree;
 }
 
-tree_ref resolve_aggregate_to_array(tree_ref aggregate, subtype_ref, bool) {
-  expressions_not_yet_analysed("resolve_aggregate_to_array", aggregate.tree_info);
-  return aggregate;
-}
 
-tree_ref resolve_aggregate_to_record(tree_ref aggregate, subtype_ref, bool) {
-  expressions_not_yet_analysed("resolve_aggregate_to_record", aggregate.tree_info);
-  return aggregate;
+void do_ACCESS_UNCHECKED_ACCESS_legality_checks(tree_ref prefix, subtype_ref, attribute_kind_enum,
+                                                tree_error_info_ptr *error_info) {
+  if (error_info != nullptr) *error_info = nullptr;
+  internal_msg(prefix.tree_info != nullptr ? tree_source_position(prefix.tree_info) : NULL_SOURCE_POSITION,
+               "Continuing", "%s: not yet analysed", "do_ACCESS_UNCHECKED_ACCESS_legality_checks");
 }

@@ -593,6 +593,9 @@ tree_list_ref ovl_build_apply_interps(tree_list_ref prefix, assoc_list_ptr assoc
   if (first == nullptr) return tree_list_ref{context, new_plastic_tree(expr_current_token_position())};
   if (first->tree_kind == tr_plastic) return prefix;
   if (tree_is_subtype_mark(first)) return ovl_build_type_conversion_interp(prefix, assoc_list);
+  // A'First (N) and the other attributes that take a dimension.
+  if (tree_is_indexable_attribute(first))
+    return complete_indexed_attribute_interp(tree_ref{prefix.tree_context, first}, assoc_list);
   if (first->tree_kind == tr_predefined_operator) return ovl_build_wildcard_op_call_interps(tree_ref{prefix.tree_context, first}, assoc_list);
   add_implicit_calls(&prefix);
   for (tree_struct **link = &prefix.tree_info; *link != nullptr; link = &(*link)->tree_next) {

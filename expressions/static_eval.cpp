@@ -641,10 +641,12 @@ tree_ref evaluate_tree_ref(tree_ref tree) {
       typed(literal).tree_subtype = subtype;
       return in_current_context(literal);
     }
-    case tr_call:
     case tr_attribute:
+      if (!subtype_is_scalar(subtype)) return NULL_TREE_REF;
+      return evaluate_attribute_tree_ref(tree);
+    case tr_call:
       // Calls of attributes and predefined operators in generic bodies are
-      // rebuilt by the attribute evaluation, which comes later.
+      // rebuilt by the attribute evaluation of calls, which comes later.
       if (!subtype_is_scalar(subtype)) return NULL_TREE_REF;
       internal_msg(position, "Continuing", "evaluate_tree_ref: not yet analysed");
       return NULL_TREE_REF;

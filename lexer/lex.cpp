@@ -4,6 +4,7 @@
 // lines are in the buffer, so no branch tests for the end of the buffer.
 #include "lex.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -956,7 +957,10 @@ token_struct *scanner::string_literal() {
       q++;
       continue;
     }
-    if (c == '[' && q[1] == '"') {
+    // The bracket form begins with [" and a hexadecimal digit; a [ before
+    // the closing quotation mark, or before a doubled one, is an ordinary
+    // character.
+    if (c == '[' && q[1] == '"' && isxdigit(q[2])) {
       if (is_bracket_form(q)) {
         unsigned char form[5] = {'\t', q[2], q[3], q[4], q[5]};
         if (!check_extended_digits(reinterpret_cast<char *>(form + 1))) {

@@ -162,8 +162,11 @@ static void parse_subunit() {
     sym_ref parent_sym = found->sym;
     if (sym_kind(parent_sym) == SYM_KIND_GENERIC_PKG) parent_sym = sym_current_instance(parent_sym);
     CONSISTENCY_CHECK_TEXT(sym_kind(parent_sym) == SYM_KIND_PKG, "sym_kind(parent_sym) == SYM_KIND_PKG");
-    vis_tmp_declare(parent_sym);
-    vis_enter_region(pkg_region(sym_to_pkg_sym(parent_sym)), REGION_END_PRIVATE_PART);
+    // The region entered is the augmented copy's, so that the next unit of
+    // the path is declared in a region of this compilation unit.
+    sym_ref declared = vis_tmp_declare(parent_sym);
+    if (is_null_sym_ref(declared)) declared = parent_sym;
+    vis_enter_region(pkg_region(sym_to_pkg_sym(declared)), REGION_END_PRIVATE_PART);
     found = child;
   }
   vis_tmp_declare(found->sym);
@@ -187,10 +190,11 @@ static void parse_subunit() {
       parent_sym = sym_current_instance(parent_sym);
       is_generic = true;
     }
-    vis_tmp_declare(parent_sym);
+    sym_ref declared = vis_tmp_declare(parent_sym);
+    if (is_null_sym_ref(declared)) declared = parent_sym;
     if (sym_kind(parent_sym) == SYM_KIND_PKG) {
       CONSISTENCY_CHECK_TEXT(pkg_is_body(sym_to_pkg_sym(parent_sym)), "pkg_is_body(sym_to_pkg_sym(parent_sym))");
-      vis_enter_region(pkg_region(sym_to_pkg_sym(parent_sym)), REGION_SEEN_WHOLE);
+      vis_enter_region(pkg_region(sym_to_pkg_sym(declared)), REGION_SEEN_WHOLE);
       region_state_enter_subunit_parent(is_generic, false);
     } else {
       error_msg(nullptr, designator_source_position(parent_sym.sym_ref_sym->sym_designator),

@@ -11,4 +11,7 @@ void fe_reset_source_state() {
   types_reset_state();
   expressions_reset_state();
   ilgen_reset_state();
+  prs_expr_reset_state();
+  prs_decl_part_reset_state();
+  prs_stmts_reset_state();
 }

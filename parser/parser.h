@@ -75,6 +75,40 @@ void prs_parse_task_body();
 void prs_parse_protected_body();
 // Null when no package is named.
 pkg_sym_ref prs_parse_package_name();
+// Declarations of constructs whose grammar procedures come with later
+// parser modules (and one symbol-layer service): the declarative-part
+// dispatcher calls them, and until they exist each reports that the
+// construct is not yet analysed and skips it.
+
+
+void prs_parse_task_type_declaration();
+void prs_parse_single_task_declaration();
+void prs_parse_protected_type_declaration();
+void prs_parse_single_protected_declaration();
+void prs_parse_representation_clause();
+// Marks the subprogram bodies enclosing `region`, up to library level, as
+// containing a nested body.
+// Stand-ins for the compound statements, exception handlers and tasking
+// statements that the statement parser dispatches to. Each reports that
+// the construct is not yet analysed and skips it whole, so that the rest
+// of the sequence is still analysed.
+
+
+void prs_parse_if_statement();
+void prs_parse_case_statement();
+void prs_parse_loop_statement(stmt_sym_ref loop_name);
+void prs_parse_for_statement(stmt_sym_ref loop_name);
+void prs_parse_while_statement(stmt_sym_ref loop_name);
+void prs_parse_block_statement(stmt_sym_ref block_name);
+// Through the handlers, leaving the end of the enclosing construct current.
+void prs_parse_exception_handler_s();
+void prs_parse_accept_statement();
+void prs_parse_select_statement();
+void prs_parse_select_error();
+// Returns the delay expression (null here); the caller emits.
+tree_ref prs_parse_delay_statement();
+void prs_parse_abort_statement();
+void prs_parse_requeue_statement();
 
 // ===========================================================================
 // The parser's modules: expressions and names, names of particular kinds and
@@ -88,3 +122,8 @@ pkg_sym_ref prs_parse_package_name();
 #include "p_obj_decl.h"
 #include "p_constraint.h"
 #include "p_type_decl.h"
+#include "p_record_array.h"
+#include "p_subp_decl.h"
+#include "p_stmts.h"
+#include "p_compound.h"
+#include "p_subp_body.h"

@@ -20,7 +20,7 @@
 #include <cstdint>
 
 #include "scn.h"
-#include "sym_standin.h"
+#include "sym_names.h"
 #include "tokens.h"
 
 struct heap_struct;

@@ -3,10 +3,11 @@
 #include <cstring>
 
 #include "diag.h"
+#include "heap.h"
 #include "lex.h"
 #include "options.h"
 #include "spell.h"
-#include "sym_internal.h"
+#include "sym_names.h"
 
 static source_position_struct *new_designator_position(source_position position) {
   if (sourcepos_spanning_info_needed) {
@@ -38,7 +39,7 @@ const char *designator_canon(designator_ptr d) {
   return d->designator_spelling_ != nullptr ? d->designator_spelling_->sp_canon : nullptr;
 }
 
-designator_ptr new_designator(token_struct *token) {
+designator_ptr new_designator(const token_struct *token) {
   designator_ptr d = alloc_designator();
   d->designator_source_position_ = new_designator_position(token->tok_source_position);
   int32_t lexical_class = token->tok_lexical_class;

@@ -47,17 +47,12 @@ region_ref generic_formal_part_region(generic_sym_ref) {
   sym_not_yet_analysed("generic_formal_part_region");
   return NULL_REGION_REF;
 }
-sym_ref stmt_sym_enclosing_sym(stmt_sym_ref) {
-  sym_not_yet_analysed("stmt_sym_enclosing_sym");
-  return NULL_SYM_REF;
-}
 bool xref_def_should_be_built(sym_ref) {
   sym_not_yet_analysed("xref_def_should_be_built");
   return false;
 }
 void xref_build_def(sym_ref) { sym_not_yet_analysed("xref_build_def"); }
 void xref_build_completion(sym_ref, source_position) { sym_not_yet_analysed("xref_build_completion"); }
-void check_for_primitive(subp_sym_ref) { sym_not_yet_analysed("check_for_primitive"); }
 region_ref generic_augmented_region(generic_sym_ref) {
   sym_not_yet_analysed("generic_augmented_region");
   return NULL_REGION_REF;
@@ -70,20 +65,12 @@ generic_sym_ref generic_of_instance(sym_ref) {
   sym_not_yet_analysed("generic_of_instance");
   return NULL_GENERIC_SYM_REF;
 }
-subp_sym_ref stmt_sym_accept_corresponding_entry(stmt_sym_ref) {
-  sym_not_yet_analysed("stmt_sym_accept_corresponding_entry");
-  return NULL_SUBP_SYM_REF;
-}
 
 bool subp_is_user_equality_returning_boolean(subp_sym_ref) {
   sym_not_yet_analysed("subp_is_user_equality_returning_boolean");
   return false;
 }
 
-region_ref stmt_sym_region_ref(stmt_sym_ref) {
-  sym_not_yet_analysed("stmt_sym_region_ref");
-  return NULL_REGION_REF;
-}
 
 bool subtype_could_be_scalar_in_instance(subtype_ref) {
   sym_not_yet_analysed("subtype_could_be_scalar_in_instance");
@@ -97,12 +84,28 @@ static void sym_not_yet_analysed_here(const char *operation) {
   internal_msg(pos, "Continuing", "%s: not yet analysed", operation);
 }
 
-void add_stub_to_current_inst_and_stub_list(sym_ref) { sym_not_yet_analysed_here("add_stub_to_current_inst_and_stub_list"); }
-void create_inst_and_stub_list_for_subunit(comp_unit_ptr) {
+// Lists of instances and stubs exist only inside generic units; without a
+// current list there is nothing to record.
+void add_stub_to_current_inst_and_stub_list(sym_ref) {
+  if (current_comp_unit == nullptr || current_comp_unit->inst_and_stub_list == nullptr) return;
+  sym_not_yet_analysed_here("add_stub_to_current_inst_and_stub_list");
+}
+void create_inst_and_stub_list_for_subunit(comp_unit_ptr parent) {
+  if (parent == nullptr || parent->inst_and_stub_list == nullptr) return;
   sym_not_yet_analysed_here("create_inst_and_stub_list_for_subunit");
 }
 
 sym_ref instance_of_generic_body(sym_ref, sym_ref, dependency_kind_enum) {
   sym_not_yet_analysed("instance_of_generic_body");
   return NULL_SYM_REF;
+}
+
+// The marks of subprograms whose code is finally executed: only code
+// generation reads them. Taking an address is not yet recorded; a call
+// records nothing yet, and no check of the analysis depends on it.
+void mark_subp_as_having_address_taken(subp_sym_ref) { sym_not_yet_analysed("mark_subp_as_having_address_taken"); }
+void mark_subp_as_being_called(subp_sym_ref) {}
+
+void xref_build_possibly_extern_ref(sym_ref, source_position position, xref_ref_kind_enum) {
+  internal_msg(position, "Continuing", "%s: not yet analysed", "xref_build_possibly_extern_ref");
 }

@@ -670,3 +670,49 @@ tree_ref subp_is_renaming_of(subp_sym_ref subp) {
   if (renamed.tree_info == nullptr) return NULL_TREE_REF;
   return improve_formal_tree(subp.sym_ref_context, renamed);
 }
+
+// Every subprogram body that encloses a body needed out of line, up to the
+// library level, is needed out of line too and knows that it has one.
+void mark_enclosing_subp_as_having_nested_body(region_ref region) {
+  for (int steps = 0; !is_null_region_ref(region) && region_accessibility_level(region) > 0 && steps < 100000;
+       ++steps) {
+    sym_ref owner = region_containing_sym(region);
+    if (is_null_sym_ref(owner)) return;
+    if (sym_kind(owner) == SYM_KIND_SUBP) {
+      subp_sym_struct *subp = sym_to_subp_sym(owner).sym_ref_sym;
+      if (subp->body_info != nullptr) {
+        if (subp->body_info->has_nested_out_of_line_bodies) return;
+        subp->body_info->has_nested_out_of_line_bodies = 1;
+      }
+      if (subp->needs_out_of_line_body) return;
+      subp->needs_out_of_line_body = 1;
+    }
+    region = sym_containing_region(owner);
+  }
+}
+
+// Makes the subprogram primitive on the type (its record made at the first
+// call, the type appended afterwards).
+void set_subp_is_primitive_on_type(subp_sym_ref subp, subtype_ref type) {
+  subp_sym_struct *s = subp.sym_ref_sym;
+  if (s->primitive_info == nullptr) {
+    auto *p = static_cast<primitive_info_struct *>(mr_alloc(mr_the_current_heap, sizeof(primitive_info_struct)));
+    memset(p, 0, sizeof(*p));
+    p->implemented_by = NULL_SUBP_SYM_REF;
+    p->dispatching_index = -1;
+    p->is_interface_related = subtype_is_interface(type) ? 1 : 0;
+    p->primitive_on_types.subtype = type;
+    p->primitive_on_types.next = nullptr;
+    s->primitive_info = p;
+    return;
+  }
+  CONSISTENCY_CHECK_TEXT(!subp_is_primitive_on_type(subp, type), "!subp_is_primitive_on_type(subp, type)");
+  if (subp_is_primitive_on_type(subp, type)) return;
+  type_list_struct *last = &s->primitive_info->primitive_on_types;
+  while (last->next != nullptr) last = last->next;
+  auto *node = static_cast<type_list_struct *>(mr_alloc(mr_the_current_heap, sizeof(type_list_struct)));
+  node->subtype = type;
+  node->next = nullptr;
+  last->next = node;
+}
+

@@ -315,6 +315,14 @@ subp_kind_enum subp_kind(subp_sym_ref subp);
 comp_unit_ptr subp_comp_unit(subp_sym_ref subp);
 bool subp_is_body(subp_sym_ref subp);
 bool subp_is_body_stub(subp_sym_ref subp);
+// Marks the subprogram bodies enclosing a nested body needed out of line
+// (from the given region outward, up to the library level).
+void mark_enclosing_subp_as_having_nested_body(region_ref region);
+// The subprogram whose code is finally executed has its address taken / is
+// called.
+void mark_subp_as_having_address_taken(subp_sym_ref subp);
+void mark_subp_as_being_called(subp_sym_ref subp);
+void set_subp_is_primitive_on_type(subp_sym_ref subp, subtype_ref type);
 bool subp_is_entry_family(subp_sym_ref subp);
 subtype_ref subp_entry_family_subtype(subp_sym_ref subp);
 bool subp_is_renaming_as_body(subp_sym_ref subp);

@@ -15,6 +15,7 @@
 #include "options.h"
 #include "host.h"
 #include "tokens.h"
+#include "sym_names.h"
 #include "util.h"
 
 struct spelling_struct;
@@ -164,24 +165,7 @@ void print_sym(sym_ref sym);
 // Designators and compilation-unit records
 // ===========================================================================
 
-struct designator_struct {
-  spelling_struct *designator_spelling_;
-  source_position_struct *designator_source_position_;  // plain, or the first member of a full position
-  bool designator_is_operator_;
-};
-
-inline spelling_struct *designator_spelling(designator_ptr d) { return d->designator_spelling_; }
-inline bool designator_is_operator(designator_ptr d) { return d->designator_is_operator_; }
-inline source_position designator_source_position(designator_ptr d) { return *d->designator_source_position_; }
-// The text as written, and the canonical text that identifies the name.
-const char *designator_chars(designator_ptr d);
-const char *designator_canon(designator_ptr d);
-
-designator_ptr new_designator(token_struct *token);
-designator_ptr new_dummy_designator(const char *text, source_position position);
-void init_char_lit_designator(designator_ptr d, const char *char_lit, source_position position);
-void init_operator_designator(designator_ptr d, operator_enum op, source_position position);
-void print_designator(designator_ptr d);
+// designator_struct and its operations, and the label records: sym_names.h.
 
 struct comp_unit_list_struct {
   comp_unit_ptr cu_element;
@@ -877,3 +861,49 @@ bool subtype_could_be_scalar_in_instance(subtype_ref subtype);
 // Lists of instances and stubs of a compilation unit (generic units).
 void add_stub_to_current_inst_and_stub_list(sym_ref stub);
 void create_inst_and_stub_list_for_subunit(comp_unit_ptr parent);
+
+// Operator declarations and new primitive operations; statement symbols and
+// labels.
+#include "op_decl.h"
+#include "stmt_syms.h"
+#include "subp_body.h"
+
+// Cross-reference collection (its module comes later): the kinds of
+// references, and a reference to a symbol that may be of another unit.
+enum xref_ref_kind_enum : uint8_t {
+  NYI_REF = 0,
+  PARENT_OF_SUBTYPE_REF = 1,
+  PARENT_OF_DERIVED_TYPE_REF = 2,
+  SUBP_CALL_REF = 3,
+  TYPE_FOR_VARIABLE_REF = 4,
+  END_OF_SUBPROGRAM_REF = 5,
+  END_OF_PACKAGE_REF = 6,
+  ERROR_REF = 7,
+  PARENT_OF_ACCESS_TYPE_REF = 8,
+  END_OF_TASK_REF = 9,
+  END_OF_PROTECTED_REF = 10,
+  SUBP_REF = 11,
+  ASSIGNEE_REF = 12,
+  END_OF_ASSIGN_REF = 13,
+  IN_REF = 14,
+  IN_OUT_REF = 15,
+  OUT_REF = 16,
+  REP_SPEC_REF = 17,
+  REP_ADDRESS_REF = 18,
+  REP_COMPONENT_REF = 19,
+  BEGIN_OF_ASSIGN_REF = 20,
+  END_OF_PARAMS = 21,
+  END_OF_ONE_PARAM = 22,
+  BEGIN_OF_PARAMS = 23,
+  BEGIN_OF_ASSIGNEE_REF = 24,
+  COMPONENT_OF_ARRAY_TYPE_REF = 25,
+  ALL_REF = 26,
+  PREFIX_REF = 27,
+  LOOP_REF = 28,
+  LABEL_REF = 29,
+  HANDLE_EXCEPT_REF = 30,
+  RAISE_EXCEPT_REF = 31,
+  PKG_REF = 32,
+  END_OF_PREFIX_REF = 33
+};
+void xref_build_possibly_extern_ref(sym_ref sym, source_position position, xref_ref_kind_enum kind);

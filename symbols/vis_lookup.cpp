@@ -165,7 +165,10 @@ static lookup_status_enum lookup_use_visible(designator_ptr designator, tree_lis
         return list_is_empty(*list) ? not_found : visible;
       }
       if (entry->used_type_list != nullptr && !primitive_on_listed_type(meaning, entry->used_type_list)) continue;
-      if (vis_sym_is_hidden(meaning, list) || vis_sym_is_hidden(meaning, &private_list)) continue;
+      // Hidden by a directly visible homograph or by one of its own region;
+      // homographs of two used packages are both use-visible (8.4(11)),
+      // so the candidates of the other used regions hide nothing.
+      if (vis_sym_is_hidden(meaning, &remembered) || vis_sym_is_hidden(meaning, &private_list)) continue;
       add_candidate(&private_list, meaning, designator);
     }
     if (private_list.tree_info != nullptr) append_tree(list, private_list.tree_info);

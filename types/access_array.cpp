@@ -152,3 +152,8 @@ bool array_subtype_is_discrete(subtype_ref s) {
   subtype_ref component = array_subtype_component_subtype(s);
   return !is_null_subtype_ref(component) && subtype_is_discrete(component);
 }
+
+void set_array_subtype_components_are_aliased(subtype_ref array_subtype) {
+  CONSISTENCY_CHECK(is_first_subtype(array_subtype));
+  fsi(array_subtype).type_info.array_type_info.components_are_aliased = true;
+}

@@ -74,10 +74,7 @@ bool types_derived_from_generic_formal(subtype_ref subtype) {
   return false;
 }
 
-bool types_is_limited(subtype_ref subtype) {
-  if (subtype_is_plastic(subtype)) return false;
-  return !fsi(subtype_first_subtype(subtype)).is_nonlimited;
-}
+bool types_is_limited(subtype_ref subtype) { return subtype_is_limited(subtype); }
 
 // ---------------------------------------------------------------------------
 // Type identity and derivation

@@ -598,11 +598,4 @@ void specify_fixed_subtype_small(subtype_ref fixed_subtype, tree_ref small) {
   fsi(subtype_first_subtype(fixed_subtype)).type_info.fixed_type_info.small_ref = small;
 }
 
-bool subtype_is_limited(subtype_ref subtype) { return types_is_limited(subtype); }
-
 subtype_ref subtype_parent(subtype_ref subtype) { return types_parent_subtype(subtype_first_subtype(subtype)); }
-
-bool subtype_must_be_by_ref(subtype_ref subtype) {
-  if (is_null_subtype_ref(subtype) || subtype_is_plastic(subtype)) return false;
-  return fsi(subtype_first_subtype(subtype)).must_be_by_ref;
-}

@@ -245,6 +245,8 @@ subtype_ref new_access_to_subp_first_subtype(profile_ref designated_profile);
 subtype_ref new_array_first_subtype();
 void add_array_index_subtype(subtype_ref array_subtype, subtype_ref index_subtype);
 void set_array_subtype_component_subtype(subtype_ref array_subtype, subtype_ref component_subtype);
+// Marks the components of an array type aliased ("of aliased ...").
+void set_array_subtype_components_are_aliased(subtype_ref array_subtype);
 void set_access_to_obj_subtype_designated_subtype(subtype_ref access_to_obj_subtype,
                                                   subtype_ref designated_subtype);
 subtype_ref access_to_obj_subtype_designated_subtype(subtype_ref access_to_obj_subtype);
@@ -289,8 +291,11 @@ bool constraints_statically_match(subtype_ref subtype_1, subtype_ref subtype_2);
 bool subtypes_are_statically_compatible(subtype_ref subtype_1, subtype_ref subtype_2);
 
 // ===========================================================================
-// Operations of later modules of this layer (they report that the type was
-// not yet analysed and give a null answer until those modules exist)
+// Operations of later modules of this layer (those of representation items
+// and of task and protected types report that the type was not yet
+// analysed and give a null answer until those modules exist; the view,
+// class-wide, discriminant, component-list, derivation and limitedness
+// operations here are built with their sections)
 // ===========================================================================
 
 subtype_ref full_view_of_first_subtype(subtype_ref first_subtype);
@@ -321,6 +326,16 @@ region_ref task_subtype_region(subtype_ref task_subtype);
 region_ref protected_subtype_region(subtype_ref protected_subtype);
 
 // Freezing.
+// The legality of a full type declaration completing a partial view (both
+// subtype symbols), with the properties its rules ask.
+void do_type_completion_legality_checks(subtype_sym_ref partial_type_decl, subtype_sym_ref full_type_decl);
+void subtype_add_primitive_subprograms_from_partial_type(subtype_ref full_type, subtype_ref partial_type);
+bool subtypes_are_circular(subtype_ref subtype, subtype_list *enclosing_types);
+bool subtype_is_private_extension(subtype_ref subtype);
+bool subtype_is_synchronized(subtype_ref subtype);
+
+// Freezing: a subtype without a subtype symbol of its own counts as frozen.
+bool subtype_is_frozen(subtype_ref subtype);
 void set_subtype_is_frozen(subtype_ref subtype, source_position_struct freezing_point);
 
 // Return by reference of limited types.
@@ -344,16 +359,270 @@ bool subtype_is_definite(subtype_ref subtype);
 
 // Record setters and queries of the first-subtype record that those later
 // modules will use too (real, not stand-ins).
-// Limitedness from the type record's own flag (views, components and the
-// reserved word come with the limitedness module).
+// Whether the type is limited where it is seen from: a composite type
+// limited only by components of private types is nonlimited where its own
+// declaration's region encloses this place.
 bool subtype_is_limited(subtype_ref subtype);
 // The parent subtype of a derived type (improved), null otherwise.
 subtype_ref subtype_parent(subtype_ref subtype);
-// Whether objects of the type are passed by reference (the record's flag).
+// Whether objects of the type are passed by reference: by its own flag, or
+// for an array by its components', or for a component that is atomic,
+// volatile or itself passed by reference.
 bool subtype_must_be_by_ref(subtype_ref subtype);
 bool subtype_has_known_discrims(subtype_ref subtype);
 void set_subtype_is_packed(subtype_ref first_subtype);
 void specify_fixed_subtype_small(subtype_ref fixed_subtype, tree_ref small);
+
+// ===========================================================================
+// Derived types and type extensions
+// ===========================================================================
+
+// The three constructors of derived type definitions: a derivation from an
+// untagged parent (also a generic formal derived type), a record extension
+// of a tagged parent, and a private extension. None reports a language
+// error; the parser has checked the declaration.
+subtype_ref new_untagged_derived_first_subtype(subtype_sym_ref type_decl, region_ref known_discrim_part,
+                                               subtype_ref parent_subtype, bool is_generic_formal);
+subtype_ref new_record_extension_first_subtype(subtype_sym_ref type_decl, region_ref known_discrim_part,
+                                               bool is_abstract, subtype_ref parent_subtype);
+subtype_ref new_private_extension_first_subtype(subtype_sym_ref type_decl, region_ref discrim_part,
+                                                bool is_abstract, subtype_ref ancestor_subtype,
+                                                bool is_generic_formal);
+// Completes the full view of a type derived from a private type: its own
+// subtype symbol, the link to the partial view, limitedness and operators.
+void finish_derived_full_view(subtype_ref derived_full_view, subtype_ref derived_partial_view,
+                              subtype_ref ancestor_full_view, subtype_sym_ref partial_view_sym);
+// The subtype of the full view to derive from (constrained like the partial
+// view when only the partial view is constrained).
+subtype_ref private_subtype_constrained_full_view(subtype_ref partial_view, subtype_ref full_view);
+bool subtype_is_derived(subtype_ref subtype);
+bool first_subtype_is_visibly_derived(subtype_ref first_subtype);
+bool subtype_has_an_ancestor(subtype_ref new_type);
+bool subtype_is_derived_from_generic_formal(subtype_ref subtype);
+
+// ===========================================================================
+// Limitedness, parameter passing and other type properties
+// ===========================================================================
+
+// Limitedness and the extra predefined operators of a composite type, once
+// its components are known.
+void init_composite_type_limitedness_and_extra_ops(subtype_ref composite_first_subtype);
+bool component_type_may_cause_more_ops(subtype_ref component_type);
+bool subtype_must_be_by_copy(subtype_ref subtype);
+void set_subtype_must_be_by_copy(subtype_ref first_subtype);
+void set_subtype_must_be_by_ref(subtype_ref first_subtype);
+bool subtype_is_explicit_limited(subtype_ref subtype);
+void set_subtype_is_explicit_limited(subtype_ref first_subtype, bool val);
+// FALSE for a declaration with the reserved word limited (then passed by
+// reference).
+void set_subtype_is_nonlimited(subtype_ref first_subtype, bool value);
+bool subtype_is_controlled(subtype_ref subtype);
+// Whether default-initialized objects of the subtype make a declaration not
+// preelaborable.
+bool subtype_is_not_preelaborable(subtype_ref subtype);
+
+// ===========================================================================
+// Private, incomplete and class-wide types
+// ===========================================================================
+
+subtype_ref new_private_first_subtype(subtype_sym_ref type_decl, region_ref discrim_part, bool is_abstract,
+                                      bool is_tagged, bool is_limited);
+subtype_ref new_incomplete_first_subtype(subtype_sym_ref type_decl, region_ref discrim_part);
+// The first subtype with the IL generator's visibility: every full view.
+subtype_ref subtype_first_subtype_full_view(subtype_ref subtype);
+void set_subtype_completion_of(subtype_ref first_subtype, subtype_ref partial_type);
+void set_subtype_completion_of_conditionally(subtype_ref first_subtype, subtype_ref partial_type,
+                                             bool in_instance);
+bool subtype_is_completion(subtype_ref first_subtype);
+subtype_ref private_first_subtype_completion(subtype_ref private_subtype);
+region_ref private_subtype_region(subtype_ref private_subtype);
+bool private_subtype_completion_must_be_tagged(subtype_ref private_subtype);
+bool incomplete_subtype_completion_must_be_tagged(subtype_ref incomplete_subtype);
+void set_incomplete_subtype_completion_must_be_tagged(subtype_ref incomplete_subtype, bool val);
+bool subtype_is_private(subtype_ref subtype);
+bool subtype_is_incomplete(subtype_ref subtype);
+bool subtype_is_of_deferred_incomplete_type(subtype_ref subtype);
+subtype_ref classwide_subtype_of_private_subtype(subtype_ref private_subtype);
+subtype_ref classwide_subtype_of_incomplete_subtype(subtype_ref incomplete_subtype);
+bool subtype_is_completely_defined(subtype_ref subtype);
+// enclosing_types: the composite types being walked around this one.
+bool subtype_is_completely_defined_rec(subtype_ref subtype, subtype_list *enclosing_types);
+
+// ===========================================================================
+// Discriminants
+// ===========================================================================
+
+// One physical discriminant slot of a derived type, in slot order.
+struct physical_discrim_info_struct {
+  int32_t equivalent_index;
+  subtype_ref ancestor_with_specified_value;
+  physical_discrim_info_struct *next;
+};
+
+// A walk over the declarations of a region part (the layout of the symbol
+// layer's region_part_decls_iterator).
+struct discrim_iterator {
+  sym_ref next;
+};
+
+bool subtype_has_unknown_discrims(subtype_ref subtype);
+bool first_subtype_is_visibly_discriminated(subtype_ref first_subtype);
+int subtype_number_of_discrims(subtype_ref discriminated_subtype);
+int subtype_number_of_physical_discrims(subtype_ref discriminated_subtype);
+bool subtype_discrims_have_defaults(subtype_ref discriminated_subtype);
+bool subtype_discrims_were_inherited(subtype_ref discriminated_subtype);
+bool subtype_has_access_discrims(subtype_ref discriminated_subtype);
+region_ref discriminated_subtype_region(subtype_ref discriminated_subtype);
+region_ref incomplete_subtype_discrim_region(subtype_ref incomplete_subtype);
+void start_discrim_iterator(discrim_iterator *iterator, subtype_ref discriminated_subtype);
+void start_visible_discrim_iterator(discrim_iterator *iterator, subtype_ref first_subtype);
+bool get_next_discrim(discrim_iterator *iterator, obj_sym_ref *next_discrim);
+obj_sym_ref discrim_by_name(subtype_ref discriminated_subtype, designator_ptr designator);
+obj_sym_ref subtype_discrim_from_index(subtype_ref subtype, int index);
+obj_sym_ref subtype_corresponding_discrim(subtype_ref discriminated_subtype, int index);
+subtype_ref subtype_ancestor_with_specified_discrim_value(subtype_ref discriminated_subtype, int index);
+void inherit_discrims_from_parent(subtype_ref new_type, subtype_ref parent_subtype);
+void set_physical_discrim_info_from_parent(subtype_ref new_type, subtype_ref parent_subtype);
+
+// ===========================================================================
+// Record types, components and variant lists
+// ===========================================================================
+
+// One component list: the root list of a record, or one variant.
+struct _comp_list_struct {
+  sym_struct *governing_discrim;
+  tree_struct *discrete_choice_list;
+  sym_struct *first_component;
+  sym_struct *last_component;
+  _comp_list_struct *first_subvariant;
+  _comp_list_struct *next_variant;
+  _comp_list_struct *enclosing_comp_list;
+  int32_t variant_index;
+};
+
+inline bool is_null_comp_list_ref(comp_list_ref list) { return list.comp_list_ref_comp_list == nullptr; }
+
+struct comp_list_component_iterator {
+  sym_ref last_component;
+  sym_ref current_component;
+};
+typedef comp_list_ref comp_list_variant_iterator;
+
+struct subtype_list_element_struct;
+struct record_component_iterator {
+  subtype_list_element_struct *ancestor_subtype_list;
+  comp_list_ref current_comp_list;
+  comp_list_component_iterator current_comp_list_component_iterator;
+  tree_ref current_governing_discrim_value;
+};
+
+struct record_component_decl_iterator {
+  sym_ref next;
+};
+// The components of a protected type's region.
+struct protected_component_iterator {
+  sym_ref next;
+};
+
+struct component_type_iterator {
+  subtype_ref composite_type;
+  uint16_t done_with_array;
+  uint16_t done_with_discrims;
+  union {
+    discrim_iterator discrims;
+    record_component_decl_iterator record_components;
+    protected_component_iterator protected_components;
+  } component_iterator;
+};
+
+subtype_ref new_record_first_subtype(subtype_sym_ref type_decl, region_ref discrim_part, bool is_abstract,
+                                     bool is_tagged, bool is_limited);
+bool subtype_is_record_extension(subtype_ref subtype);
+region_ref record_subtype_region(subtype_ref record_subtype);
+comp_list_ref record_subtype_comp_list(subtype_ref record_subtype);
+int record_subtype_max_number_of_total_components(subtype_ref record_subtype);
+int record_subtype_number_of_components(subtype_ref record_subtype);
+obj_sym_ref component_by_name(subtype_ref record_subtype, designator_ptr designator);
+bool record_subtype_has_dynamic_governing_discrim(subtype_ref record_subtype);
+
+comp_list_ref new_comp_list(obj_sym_ref governing_discrim, tree_ref discrete_choice_list,
+                            comp_list_ref enclosing_comp_list);
+void add_to_comp_list(comp_list_ref comp_list, obj_sym_ref component);
+void set_comp_list_first_subvariant(comp_list_ref comp_list, comp_list_ref variant);
+void set_comp_list_next_variant(comp_list_ref comp_list, comp_list_ref next_variant);
+sym_ref comp_list_governing_discrim(comp_list_ref comp_list);
+tree_ref comp_list_discrete_choice_list(comp_list_ref comp_list);
+comp_list_ref comp_list_first_subvariant(comp_list_ref comp_list);
+int comp_list_variant_index(comp_list_ref comp_list);
+void start_comp_list_component_iterator(comp_list_component_iterator *iterator, comp_list_ref comp_list);
+bool get_next_comp_list_component(comp_list_component_iterator *iterator, obj_sym_ref *next_component);
+void start_comp_list_variant_iterator(comp_list_variant_iterator *iterator, comp_list_ref comp_list);
+bool get_next_comp_list_variant(comp_list_variant_iterator *iterator, comp_list_ref *next_variant);
+comp_list_ref copy_comp_list_for_new_type(comp_list_ref old_comp_list, subtype_ref new_type,
+                                          region_ref new_region);
+
+void start_record_component_iterator(record_component_iterator *iterator, subtype_ref record_subtype,
+                                     subtype_ref ancestor_subtype);
+bool get_next_component(record_component_iterator *iterator, obj_sym_ref *next_component);
+void specify_next_governing_discrim_value(record_component_iterator *iterator, tree_ref static_value);
+void start_record_component_decl_iterator(record_component_decl_iterator *iterator, subtype_ref record_subtype);
+void start_private_component_decl_iterator(record_component_decl_iterator *iterator,
+                                           subtype_ref private_first_subtype);
+bool get_next_component_decl(record_component_decl_iterator *iterator, obj_sym_ref *next_component);
+void start_component_type_iterator(component_type_iterator *iterator, subtype_ref composite_subtype);
+bool get_next_component_type(component_type_iterator *iterator, subtype_ref *next_type);
+
+// The user-defined primitive operations of a type, and the interrupt
+// handlers of a protected type (their modules come later).
+bool subtype_has_user_defined_primitives(subtype_ref subtype);
+struct interrupt_handler_iterator {
+  context_struct *context;
+  void *next;
+};
+void start_interrupt_handler_iterator(interrupt_handler_iterator *iterator, subtype_ref protected_subtype);
+bool get_next_interrupt_handler_subp(interrupt_handler_iterator *iterator, subp_sym_ref *handler);
+
+// Interfaces and progenitor lists.
+struct interface_list_struct;
+bool subtype_is_interface(subtype_ref subtype);
+void subtype_add_interface(interface_list_struct *list, subtype_ref subtype);
+void set_subtype_interface_kind(subtype_ref type, uint8_t kind);
+interface_list_struct *subtype_interface_list(subtype_ref type);
+void set_subtype_interface_list(subtype_ref type, interface_list_struct *list);
+// The legality of a type's progenitors (the rule for a limited descendant
+// of a nonlimited parent is built; the progenitor rules come later).
+void subtype_check_interface_descendant(subtype_ref type);
+// Inheritance of primitive operations (a type whose parent has none and
+// which has no progenitors inherits nothing; the rest comes later).
+void subtype_inherit_primitive_subprograms(subtype_ref derived_type);
+// Incomplete types of limited views (later).
+void check_for_incomplete_type_in_limited_view(subtype_ref first_subtype);
+
+// Primitive operations: adds a subprogram already made primitive on the
+// first subtype to the type's list; the same only when it overrides one of
+// the type's operations or a predefined operator of the type; the prefixed
+// view of a primitive of a tagged task or protected type.
+void subtype_add_primitive_subprogram(subtype_ref first_subtype, subp_sym_ref primitive_subprogram);
+void subtype_add_subp_as_primitive_if_overrides(subtype_ref first_subtype, subp_sym_ref subp);
+void check_prefixed_view_of_primitive(subp_sym_ref subp, subtype_ref first_subtype);
+
+// Stream attribute clauses of a type (representation items) and task parts
+// of types: their modules come later.
+bool subtype_input_is_specified(subtype_ref subtype);
+bool subtype_input_is_privately_specified(subtype_ref subtype);
+bool subtype_output_is_specified(subtype_ref subtype);
+bool subtype_output_is_privately_specified(subtype_ref subtype);
+bool subtype_read_is_specified(subtype_ref subtype);
+bool subtype_read_is_privately_specified(subtype_ref subtype);
+bool subtype_write_is_specified(subtype_ref subtype);
+bool subtype_write_is_privately_specified(subtype_ref subtype);
+bool subtype_has_task_ancestor(subtype_ref subtype);
+
+// Task and protected types; representation items of types; primitive
+// operations.
+#include "task_protected.h"
+#include "rep_items.h"
+#include "primitives.h"
 
 // Resets the state of this layer that lives across a source file (none
 // today: the converted target tables are built once per process).

@@ -353,9 +353,7 @@ TEST_F(ProfileTest, DerivedProfileOfAFunctionReturningTheParentReturnsTheDerived
   profile_ref f = make_profile({}, parent);
   profile_ref d;
   std::string err = stderr_of([&] { d = derive_profile(f, parent, derived); });
-  if (has(err, "derive_corresponding_subtype: not yet analysed")) {
-    GTEST_SKIP() << "derive_corresponding_subtype of the types layer is not built yet";
-  }
+  EXPECT_FALSE(has(err, "not yet analysed")) << err;
   EXPECT_TRUE(subtype_refs_are_equal(profile_return_subtype_with_improve(d), derived));
   EXPECT_FALSE(profiles_are_type_conformant(f, d));
 }

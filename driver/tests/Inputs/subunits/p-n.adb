@@ -1,0 +1,3 @@
+separate (P.Nope)
+package body T is
+end T;

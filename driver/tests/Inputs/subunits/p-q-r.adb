@@ -1,0 +1,4 @@
+separate (P.Q)
+package body R is
+   W : Integer := Z + Y + X;
+end R;

@@ -1,0 +1,3 @@
+separate (P)
+package body S is
+end S;

@@ -1,0 +1,3 @@
+separate (P.U)
+package body V is
+end V;

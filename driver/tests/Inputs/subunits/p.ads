@@ -1,0 +1,5 @@
+package P is
+   X : Integer;
+private
+   type Hidden;
+end P;

@@ -1,0 +1,22 @@
+package Attr_Legal is
+   type Color is (Red, Green, Blue);
+   type Real is digits 6 range 1.0 .. 2.0;
+   type Fix is delta 0.01 range -10.0 .. 10.0;
+   type Mod8 is mod 256;
+   subtype Small is Integer range -5 .. 99;
+   subtype Middle is Integer range Small'First + 1 .. Small'Last - 1;
+   subtype Same is Integer range Small'Range;
+   V : Integer := 3;
+   C : Color := Color'Val (V);
+   N : Integer := Color'Pos (C) + Integer'Max (V, 4) + Integer'Min (V, 4);
+   S : constant String := V'Img;
+   T : constant String := Integer'Image (V) & Color'Image (Blue);
+   R : constant Real := Real'Floor (1.5) + Real'Ceiling (1.25) + Real'Truncation (1.5);
+   F : constant := Fix'Delta + Fix'Small;
+   A : constant := Fix'Aft + Fix'Fore;
+   M : constant Mod8 := Mod8'Pred (0);
+   Z : constant := Integer'Size + Real'Digits + Mod8'Modulus + Color'Width;
+   B : Boolean := Boolean'Succ (False);
+   P : constant := Real'Machine_Mantissa + Real'Model_Mantissa + Real'Machine_Radix;
+   L : constant Character := Character'Last;
+end Attr_Legal;

@@ -1,0 +1,23 @@
+package Aggregate_Dims is
+   type M2 is array (1 .. 2, 1 .. 2) of Character;
+   type I2 is array (1 .. 2, 1 .. 2) of Integer;
+   type M3 is array (1 .. 2, 1 .. 2, 1 .. 2) of Character;
+   X1 : M2 := ("ab", "cd");
+   X2 : M2 := (('a', 'b'), (others => 'c'));
+   X3 : M2 := (("ab"), "cd");
+   X4 : I2 := ("ab", "cd");
+   X5 : M3 := ("ab", "cd");
+   X6 : I2 := (1, 2);
+   N : Integer := 2;
+   type U is array (Integer range <>) of Integer;
+   Y1 : U := (N => 1);
+   Y2 : U (1 .. 2) := (N => 1, 5 => 2);
+   Y3 : U (1 .. 2) := (5 => 2, N => 1);
+   Y4 : U (1 .. 2) := (N => 1, others => 2);
+   type Color is (Red, Green, Blue);
+   type CA is array (Color) of Integer;
+   Z1 : CA := (Red => 1, Green .. Blue => 2);
+   Z2 : CA := (Red | Blue => 1, Green => 2);
+   Z3 : CA := (Color => 0);
+   Z4 : CA := (Red => 1, Blue => 3);
+end Aggregate_Dims;

@@ -1,0 +1,21 @@
+package Constraint_Ok is
+   type Fl is digits 6;
+   type Fx is delta 0.125 range 0.0 .. 10.0;
+   type Dec is delta 0.01 digits 8;
+   subtype Small is Integer range 1 .. 10;
+   I : Integer range -5 .. 5 := 0;
+   J : Small range 2 .. 3 := 2;
+   K : Integer range Small'Range := 4;
+   L : Small range Small'First .. Small'Last - 1;
+   F : Fl digits 4 range 0.0 .. 1.0 := 0.5;
+   G : Fl range -1.0 .. 1.0;
+   H : Fl digits 3;
+   X : Fx delta 0.25 range 0.0 .. 5.0;
+   Y : Fx range 1.0 .. 2.0;
+   Z : Dec digits 4;
+   S : String (1 .. 10);
+   T : String (Small);
+   U : String (Small'Range);
+   C : Character range 'a' .. 'z' := 'q';
+   B : Boolean range False .. True := True;
+end Constraint_Ok;

@@ -1,0 +1,23 @@
+package Expr_Primaries is
+   type Small is range 1 .. 10;
+   type Acc is access Integer;
+   type Str_Acc is access String;
+   Q : Integer := Integer'(3) + Integer'((4));
+   P : Acc := new Integer'(5);
+   R : Acc := new Integer;
+   S : Str_Acc := new String (1 .. 3);
+   T : Str_Acc := new String'("abc");
+   U : Acc := null;
+   V : Integer := P.all + R.all;
+   W : Small := Small'Last;
+   N : constant := Small'First + 1;
+   X : Integer := Integer'Max (Q, N);
+   Y : Character := T.all (2);
+   Z : String (1 .. 2) := T (1 .. 2);
+   type Fl is digits 6;
+   type Fx is delta 0.125 range 0.0 .. 1.0;
+   D : constant := Fl'Digits + 1;
+   DR : constant := Fx'Delta * 8.0;
+   B : Boolean := 3 in T'Range and then T'Length + T.all'First = 4;
+   C : Character := Character'Val (65);
+end Expr_Primaries;

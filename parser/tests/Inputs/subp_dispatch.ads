@@ -1,0 +1,19 @@
+package Subp_Dispatch is
+   type R is tagged record
+      X : Integer;
+   end record;
+   subtype Same is R;
+   G : aliased R;
+   function Get return R;
+   procedure Show (V : Same);
+   function Copy (V : R) return Same;
+   procedure Use_Default (V : R := Get);
+   procedure Static_Default (V : R := G);
+   type Ref is access all R;
+   procedure Via (V : access R);
+   procedure Via_Default (V : access R := G'Access);
+   type D (N : Integer) is tagged null record;
+   subtype D1 is D (1);
+   procedure Take (V : D1);
+   function Give (V : D) return D1;
+end Subp_Dispatch;

@@ -1,0 +1,2 @@
+// (module body; filled in by its module)
+#include "types.h"
