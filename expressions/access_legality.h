@@ -1,4 +1,5 @@
-// (module interface; filled in by its module)
+// Legality of X'Access and X'Unchecked_Access once the expected access type
+// is known.
 #pragma once
 
 #include "sym_refs.h"

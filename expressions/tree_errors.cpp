@@ -23,11 +23,11 @@ void put_error_info_in_tree(tree_struct *tree, tree_error_info_ptr error_info) {
   tree->tree_error_status = 1;
 }
 
-// Splits "LRM:<reference> <text>" into the reference (at most 13
-// characters) and the text.
+// Splits "LRM:<reference> <text>" (or "LRM <reference> <text>") into the
+// reference (at most 13 characters) and the text.
 static const char *split_message(const char *message, char *lrm) {
   if (message != nullptr && strncmp(message, "LRM", 3) == 0) {
-    const char *reference = message[3] == ':' ? message + 4 : message + 3;
+    const char *reference = message[3] == ':' || message[3] == ' ' ? message + 4 : message + 3;
     size_t length = 0;
     while (reference[length] != '\0' && reference[length] != ' ' && length < LRM_REFERENCE_BUFFER - 1) length++;
     memcpy(lrm, reference, length);

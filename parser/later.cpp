@@ -45,7 +45,6 @@ void prs_parse_pragma(pragma_location_enum) {
     prs_not_yet_analysed(construct);       \
     prs_skip_body();                       \
   }
-PRS_LATER_UNIT(prs_parse_subprogram_body, "subprogram_body")
 PRS_LATER_UNIT(prs_parse_subprogram_renaming_declaration, "subprogram_renaming_declaration")
 PRS_LATER_UNIT(prs_parse_generic_subprogram_instantiation, "generic_instantiation")
 PRS_LATER_UNIT(prs_parse_generic_declaration, "generic_declaration")
@@ -186,16 +185,6 @@ void stmt_skip_simple(const char *construct) {
 
 }  // namespace
 
-void prs_parse_if_statement() { stmt_skip_compound("if_statement"); }
-void prs_parse_case_statement() { stmt_skip_compound("case_statement"); }
-void prs_parse_loop_statement(stmt_sym_ref) { stmt_skip_compound("loop_statement"); }
-void prs_parse_for_statement(stmt_sym_ref) { stmt_skip_compound("loop_statement"); }
-void prs_parse_while_statement(stmt_sym_ref) { stmt_skip_compound("loop_statement"); }
-void prs_parse_block_statement(stmt_sym_ref) { stmt_skip_compound("block_statement"); }
-void prs_parse_exception_handler_s() {
-  stmt_not_yet_analysed("exception_handler");
-  stmt_skip_construct(true, false);
-}
 void prs_parse_accept_statement() { stmt_skip_simple("accept_statement"); }
 void prs_parse_select_statement() { stmt_skip_compound("select_statement"); }
 void prs_parse_select_error() { stmt_skip_compound("select_statement"); }

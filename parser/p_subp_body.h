@@ -1,4 +1,6 @@
-// (module interface; filled in by its module)
+// Subprogram bodies and subprogram body stubs. The entry point,
+// prs_parse_subprogram_body, is declared in parser.h: from the refined token
+// PROCEDURE_BODY or FUNCTION_BODY to the final ";".
 #pragma once
 
 #include "sym_refs.h"

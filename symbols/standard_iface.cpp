@@ -65,7 +65,7 @@ static subtype_ref declared_type(const char *name, subtype_ref st, bool declare 
   return st;
 }
 
-static subtype_ref character_type(int32_t last, const char *name, bool declare) {
+static subtype_ref character_type(int32_t last, int32_t size, const char *name, bool declare) {
   subtype_ref ch = new_enumeration_first_subtype();
   check_not_plastic(ch);
   subtype_sym_ref sym = new_subtype_sym(std_designator(name));
@@ -74,6 +74,7 @@ static subtype_ref character_type(int32_t last, const char *name, bool declare) 
   tree_ref high = new_known_integer_of_subtype(last, ch);
   set_enumeration_first_subtype_bounds(ch, low, high, low, high);
   set_enumeration_subtype_profile(ch, new_parameterless_function_profile(ch));
+  specify_subtype_size(ch, std_int_tree(size));
   if (declare) vis_declare(subtype_sym_to_sym(sym));
   return ch;
 }
@@ -154,6 +155,7 @@ void build_package_standard() {
     tree_ref t = new_known_integer_of_subtype(1, boolean);
     set_enumeration_first_subtype_bounds(boolean, f, t, f, t);
   }
+  specify_subtype_size(boolean, std_int_tree(1));
   set_subtype_operator_mask(boolean, BOOLEAN_OPERATORS);
   global_std.std_boolean = boolean;
 
@@ -203,8 +205,8 @@ void build_package_standard() {
 
   // Character and Wide_Character; character literals are resolved without
   // literal symbols.
-  global_std.std_character = character_type(ada83 ? 127 : 255, "Character", true);
-  global_std.std_wide_character = character_type(0xFFFF, "Wide_Character", !ada83);
+  global_std.std_character = character_type(ada83 ? 127 : 255, 8, "Character", true);
+  global_std.std_wide_character = character_type(0xFFFF, 16, "Wide_Character", !ada83);
 
   // Package ASCII: renames itself until its contents are built.
   pkg_sym_ref ascii = new_pkg_sym_no_region(std_designator("ASCII"));

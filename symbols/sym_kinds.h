@@ -358,6 +358,19 @@ void subp_sub1_overrides_sub2(subp_sym_ref new_subp, subp_sym_ref old_subp);
 bool subp_is_primitive_on_type(subp_sym_ref subp, subtype_ref type);
 // The first tagged type the primitive subprogram is primitive on, or null.
 subtype_ref subp_dispatching_on(subp_sym_ref subp);
+// The operation a derived type inherits from a primitive of its parent
+// type (or a progenitor), in the current region's context.
+subp_sym_ref new_subp_inherited_primitive(subp_sym_ref parent_subp, subtype_ref parent_type, subtype_ref derived_type);
+// Whether the primitive subprogram dispatches on two tagged types that are
+// not of the same type.
+bool subp_is_dispatching_on_multiple_types(subp_sym_ref subp);
+// The operation that finally implements an inherited one (following the
+// chain of inherited operations to the first that is not inherited).
+subp_sym_ref inherited_subp_implemented_by(subp_sym_ref inherited);
+// The "=" of an implicit "/=", improved (null for any other subprogram).
+subp_sym_ref subp_corresponding_equal(subp_sym_ref subp);
+// Debugging print of the primitive record of an inherited operation.
+void subp_print_a_primitive(subp_sym_ref subp);
 void check_for_primitive(subp_sym_ref subp);
 
 // ---------------------------------------------------------------------------

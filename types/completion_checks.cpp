@@ -44,13 +44,7 @@ bool subtype_is_synchronized(subtype_ref subtype) {
 }
 
 void subtype_add_primitive_subprograms_from_partial_type(subtype_ref full_type, subtype_ref partial_type) {
-  CONSISTENCY_CHECK_TEXT(is_first_subtype(full_type), "is_first_subtype(full_type)");
-  CONSISTENCY_CHECK_TEXT(is_first_subtype(partial_type), "is_first_subtype(partial_type)");
-  // Primitive subprograms of a partial view come with subprogram
-  // declarations; a partial view without any gives the full view nothing.
-  if (fsi(partial_type).type_primitive_operations.length == 0) return;
-  internal_msg(NULL_SOURCE_POSITION, "continuing", "%s: not yet analysed",
-               "subtype_add_primitive_subprograms_from_partial_type");
+  prim_merge_partial_type_primitives(full_type, partial_type);
 }
 
 // ---------------------------------------------------------------------------

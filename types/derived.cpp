@@ -52,13 +52,9 @@ static void inherit_components(region_ref into, region_ref from) {
   vis_exit_region();
 }
 
-// Representation items a derived type inherits from its parent. The
-// parent's items live in its representation record; until representation
-// items are analysed, a parent that has one cannot pass them on.
+// Representation items a derived type inherits from its parent.
 static void inherit_rep_items(subtype_ref new_type, subtype_ref parent) {
-  fsi(new_type).subtype_rep_spec_info = nullptr;
-  if (fsi(subtype_first_subtype(parent)).subtype_rep_spec_info != nullptr)
-    derived_not_yet_analysed("inheritance of representation items");
+  subtype_inherit_rep_items(new_type, parent);
 }
 
 // ---------------------------------------------------------------------------

@@ -588,14 +588,4 @@ bool subtype_has_known_discrims(subtype_ref subtype) {
   return fsi(subtype_first_subtype(subtype)).has_known_discrims;
 }
 
-void set_subtype_is_packed(subtype_ref first_subtype) {
-  CONSISTENCY_CHECK_TEXT(is_first_subtype(first_subtype), "subtype_is_first_subtype(first_subtype)");
-  fsi(first_subtype).is_packed = true;
-}
-
-void specify_fixed_subtype_small(subtype_ref fixed_subtype, tree_ref small) {
-  CONSISTENCY_CHECK_TEXT(subtype_is_fixed(fixed_subtype), "subtype_is_fixed(fixed_subtype)");
-  fsi(subtype_first_subtype(fixed_subtype)).type_info.fixed_type_info.small_ref = small;
-}
-
 subtype_ref subtype_parent(subtype_ref subtype) { return types_parent_subtype(subtype_first_subtype(subtype)); }

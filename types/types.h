@@ -605,6 +605,9 @@ void check_for_incomplete_type_in_limited_view(subtype_ref first_subtype);
 void subtype_add_primitive_subprogram(subtype_ref first_subtype, subp_sym_ref primitive_subprogram);
 void subtype_add_subp_as_primitive_if_overrides(subtype_ref first_subtype, subp_sym_ref subp);
 void check_prefixed_view_of_primitive(subp_sym_ref subp, subtype_ref first_subtype);
+// The legality rules for a new dispatching operation of a tagged type (the
+// interface module; later).
+void subtype_check_legality_of_new_dispatching_op(subtype_ref tagged_type, subp_sym_ref new_op);
 
 // Stream attribute clauses of a type (representation items) and task parts
 // of types: their modules come later.

@@ -6,8 +6,14 @@ package Stmt_Calls is
 end Stmt_Calls;
 
 package body Stmt_Calls is
-   procedure Q (A : Integer) is separate;
-   procedure Q (A : Float) is separate;
+   procedure Q (A : Integer) is
+   begin
+      null;
+   end Q;
+   procedure Q (A : Float) is
+   begin
+      null;
+   end Q;
    procedure R (A, B : Integer) is separate;
 begin
    Q (True);

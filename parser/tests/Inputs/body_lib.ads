@@ -1,0 +1,1 @@
+function Body_Lib (N : Integer) return Integer;
