@@ -113,9 +113,13 @@ void vis_check_exit(sym_ref named_loop, source_position position) {
                   "subprogram, package or accept_statement");
         return;
       case SYM_KIND_LOOP_STMT:
-        if (named_loop.sym_ref_sym == nullptr ||
-            designator_canon(s.sym_ref_sym->sym_designator) == designator_canon(named_loop.sym_ref_sym->sym_designator)) {
-          return;
+        if (named_loop.sym_ref_sym == nullptr) return;
+        {
+          // A loop made without a name (after a syntax error) is never the
+          // one named.
+          designator_ptr here = s.sym_ref_sym->sym_designator;
+          designator_ptr named = named_loop.sym_ref_sym->sym_designator;
+          if (here != nullptr && named != nullptr && designator_canon(here) == designator_canon(named)) return;
         }
         break;
       default:
