@@ -52,18 +52,16 @@ PRS_LATER_UNIT(prs_parse_generic_renaming_declaration, "generic_renaming_declara
 PRS_LATER_UNIT(prs_parse_task_body, "task_body")
 PRS_LATER_UNIT(prs_parse_protected_body, "protected_body")
 
-// Stand-ins for the constructs of later_h22.h. Each reports that the
+// Stand-ins for the declarations whose parsers come later (task and
+// protected declarations, representation clauses). Each reports that the
 // construct is not yet analysed and skips it, so that analysis goes on
 // after it and nothing is accepted silently.
 
-static void h22_not_yet_analysed(const char *construct) {
-  internal_msg(prs_cur_pos(), "Skipping it", "%s: not yet analysed", construct);
-}
 
 // Skips a declaration through its semicolon, or, when IS comes before the
 // first semicolon (a task or protected definition), through the END that
 // closes the definition and its semicolon.
-static void h22_skip_definition() {
+static void skip_definition() {
   bool has_definition = false;
   while (prs_cur() != lc_eof) {
     lexical_class_enum c = prs_cur();
@@ -79,39 +77,36 @@ static void h22_skip_definition() {
 }
 
 void prs_parse_task_type_declaration() {
-  h22_not_yet_analysed("task_type_declaration");
-  h22_skip_definition();
+  prs_not_yet_analysed("task_type_declaration");
+  skip_definition();
 }
 
 void prs_parse_single_task_declaration() {
-  h22_not_yet_analysed("single_task_declaration");
-  h22_skip_definition();
+  prs_not_yet_analysed("single_task_declaration");
+  skip_definition();
 }
 
 void prs_parse_protected_type_declaration() {
-  h22_not_yet_analysed("protected_type_declaration");
-  h22_skip_definition();
+  prs_not_yet_analysed("protected_type_declaration");
+  skip_definition();
 }
 
 void prs_parse_single_protected_declaration() {
-  h22_not_yet_analysed("single_protected_declaration");
-  h22_skip_definition();
+  prs_not_yet_analysed("single_protected_declaration");
+  skip_definition();
 }
 
 void prs_parse_representation_clause() {
-  h22_not_yet_analysed("representation_clause");
+  prs_not_yet_analysed("representation_clause");
   err_ignore_through_semicolon_ending_decl();
 }
 
 
-// Stand-ins for the statements whose parsers come later (see later_h33.h).
-// Included at the end of p_stmts.cpp.
+// Stand-ins for the statements whose parsers come later (tasking
+// statements): each skips the whole construct, nested ones included.
 
 namespace {
 
-void stmt_not_yet_analysed(const char *construct) {
-  internal_msg(prs_cur_pos(), "Skipping it", "%s: not yet analysed", construct);
-}
 
 bool stmt_opens(lexical_class_enum c, lexical_class_enum previous) {
   switch (c) {
@@ -174,12 +169,12 @@ void stmt_skip_construct(bool stop_before_end, bool semicolon_ends) {
 }
 
 void stmt_skip_compound(const char *construct) {
-  stmt_not_yet_analysed(construct);
+  prs_not_yet_analysed(construct);
   stmt_skip_construct(false, false);
 }
 
 void stmt_skip_simple(const char *construct) {
-  stmt_not_yet_analysed(construct);
+  prs_not_yet_analysed(construct);
   stmt_skip_construct(false, true);
 }
 

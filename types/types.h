@@ -291,11 +291,9 @@ bool constraints_statically_match(subtype_ref subtype_1, subtype_ref subtype_2);
 bool subtypes_are_statically_compatible(subtype_ref subtype_1, subtype_ref subtype_2);
 
 // ===========================================================================
-// Operations of later modules of this layer (those of representation items
-// and of task and protected types report that the type was not yet
-// analysed and give a null answer until those modules exist; the view,
-// class-wide, discriminant, component-list, derivation and limitedness
-// operations here are built with their sections)
+// Operations of the layer's modules whose sections follow (views,
+// class-wide types, discriminants, component lists, derivation,
+// limitedness, task and protected types, representation items)
 // ===========================================================================
 
 subtype_ref full_view_of_first_subtype(subtype_ref first_subtype);
@@ -573,7 +571,7 @@ void start_component_type_iterator(component_type_iterator *iterator, subtype_re
 bool get_next_component_type(component_type_iterator *iterator, subtype_ref *next_type);
 
 // The user-defined primitive operations of a type, and the interrupt
-// handlers of a protected type (their modules come later).
+// handlers of a protected type.
 bool subtype_has_user_defined_primitives(subtype_ref subtype);
 struct interrupt_handler_iterator {
   context_struct *context;
@@ -592,8 +590,7 @@ void set_subtype_interface_list(subtype_ref type, interface_list_struct *list);
 // The legality of a type's progenitors (the rule for a limited descendant
 // of a nonlimited parent is built; the progenitor rules come later).
 void subtype_check_interface_descendant(subtype_ref type);
-// Inheritance of primitive operations (a type whose parent has none and
-// which has no progenitors inherits nothing; the rest comes later).
+// Inheritance of primitive operations from the parent and the progenitors.
 void subtype_inherit_primitive_subprograms(subtype_ref derived_type);
 // Incomplete types of limited views (later).
 void check_for_incomplete_type_in_limited_view(subtype_ref first_subtype);
@@ -610,7 +607,7 @@ void check_prefixed_view_of_primitive(subp_sym_ref subp, subtype_ref first_subty
 void subtype_check_legality_of_new_dispatching_op(subtype_ref tagged_type, subp_sym_ref new_op);
 
 // Stream attribute clauses of a type (representation items) and task parts
-// of types: their modules come later.
+// of types.
 bool subtype_input_is_specified(subtype_ref subtype);
 bool subtype_input_is_privately_specified(subtype_ref subtype);
 bool subtype_output_is_specified(subtype_ref subtype);

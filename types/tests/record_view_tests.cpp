@@ -388,7 +388,7 @@ TEST_F(RecordViews, DiscriminantsAreWalkedAndFoundApartFromComponents) {
   EXPECT_TRUE(subtype_is_definite(integer));
 }
 
-// T1 (A, B) with the two derivations of the Part's examples and the fault of
+// T1 (A, B) with two derivations, one of which fixes a discriminant, and the case of
 // a hidden slot that names a slot fixed by a later derivation.
 TEST_F(RecordViews, PhysicalSlotsOfDerivedTypes) {
   subtype_sym_ref t1_sym = type_sym("T1");
