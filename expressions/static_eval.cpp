@@ -226,9 +226,11 @@ void evaluate_conversion_if_possible(tree_struct *tree) {
     tree->tree_suboperands.conversion_suboperands.conversion_operand = operand;
     return;
   }
-  bool maybe = !is_null_subtype_ref(target) && subtype_staticness_kind(target) != not_static &&
-               subtype_could_be_scalar_in_instance(target) && operand.tree_info != nullptr &&
-               tree_is_typed_or_range(operand.tree_info) && expr_staticness(operand.tree_info) != not_static;
+  // The operand is looked at first: a conversion of a variable is not static
+  // whatever the target, and needs no question about instances.
+  bool maybe = operand.tree_info != nullptr && tree_is_typed_or_range(operand.tree_info) &&
+               expr_staticness(operand.tree_info) != not_static && !is_null_subtype_ref(target) &&
+               subtype_staticness_kind(target) != not_static && subtype_could_be_scalar_in_instance(target);
   expr_set_staticness(tree, maybe ? maybe_static : not_static);
 }
 

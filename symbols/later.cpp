@@ -58,10 +58,6 @@ bool subp_is_user_equality_returning_boolean(subp_sym_ref) {
 }
 
 
-bool subtype_could_be_scalar_in_instance(subtype_ref) {
-  sym_not_yet_analysed("subtype_could_be_scalar_in_instance");
-  return false;
-}
 
 // These two are reached from the parser: the message points at the current
 // token.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "diag.h"
+#include "subtype_record.h"
 #include "sym_internal.h"
 
 // A precondition of this module: a failed one is an internal consistency
@@ -716,3 +717,13 @@ void set_subp_is_primitive_on_type(subp_sym_ref subp, subtype_ref type) {
   last->next = node;
 }
 
+
+// A scalar subtype, or a private, untagged, non-abstract subtype without
+// known discriminants derived from a generic formal type (an instance may
+// make it scalar).
+bool subtype_could_be_scalar_in_instance(subtype_ref subtype) {
+  if (is_null_subtype_ref(subtype) || subtype_is_plastic(subtype)) return false;
+  if (subtype_is_scalar(subtype)) return true;
+  return subtype_is_private(subtype) && !subtype_is_tagged(subtype) && !subtype_is_abstract(subtype) &&
+         !subtype_has_known_discrims(subtype) && types_derived_from_generic_formal(subtype);
+}
