@@ -2,90 +2,17 @@
 // and their physical slots in derived types, and record component lists
 // with variant parts, built through the layer's constructors inside a
 // package P the way the parser builds them.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <string>
 #include <vector>
 
-#include "../subtype_record.h"
-#include "config.h"
-#include "heap.h"
-#include "lex.h"
-#include "sym_internal.h"
-#include "target_rows.h"
-#include "uint.h"
+#include "types_fixture.h"
 
 namespace {
 
-designator_ptr name(const char *text) { return new_dummy_designator(text, srcpos_make(1, 1, 1)); }
-tree_ref itree(const char *v) { return new_known_integer_tree_ref_from_ui(NULL_SOURCE_POSITION, ui_value(v)); }
-tree_ref itree(int v) { return itree(std::to_string(v).c_str()); }
+using namespace types_test;
 
-std::string stderr_of(const std::function<void()> &action) {
-  testing::internal::CaptureStderr();
-  action();
-  return testing::internal::GetCapturedStderr();
-}
-
-class RecordViews : public ::testing::Test {
+class RecordViews : public TypesInPackage {
  protected:
-  std::string dir;
-  heap_struct *heap = nullptr;
-  heap_struct *saved_heap = nullptr;
-  pkg_sym_ref pkg = NULL_PKG_SYM_REF;
-  subtype_ref integer = NULL_SUBTYPE_REF;
-
-  void SetUp() override {
-    char pattern[] = "/tmp/record_view_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    std::ofstream(dir + "/config") << kRows;
-    config_file_clear();
-    token_initialize_lexer();
-    symbols_reset_state();
-    saved_heap = mr_current_heap;
-    heap = mr_new_heap();
-    mr_current_heap = heap;
-    ASSERT_TRUE(config_file_read((dir + "/config").c_str()));
-    initialize_c_gen_target_types_data();
-    initialize_target_types_data();
-    global_std = global_std_struct{};
-    current_comp_unit = cu_new_comp_unit();
-    current_comp_unit->memory_pool = heap;
-    vis_initialize();
-    vis_enter_region(new_empty_region(NULL_SYM_REF, 0, false, NESTING_LEVEL_OF_STANDARDS_REGION), 0);
-    integer = new_signed_integer_first_subtype(itree("-2147483648"), itree("2147483647"));
-    global_std.std_integer = integer;
-    pkg = new_pkg_sym(name("P"));
-    vis_declare(pkg_sym_to_sym(pkg));
-    vis_enter_region(pkg_region(pkg), 0);
-  }
-  void TearDown() override {
-    symbols_reset_state();
-    current_comp_unit = nullptr;
-    global_std = global_std_struct{};
-    mr_current_heap = saved_heap;
-    mr_return_heap(heap);
-    config_file_clear();
-    std::filesystem::remove_all(dir);
-  }
-
-  // A type declaration: its symbol declared in the current region.
-  subtype_sym_ref type_sym(const char *text) {
-    subtype_sym_ref sym = new_subtype_sym(name(text));
-    vis_declare(subtype_sym_to_sym(sym));
-    return sym;
-  }
-  void bind(subtype_sym_ref sym, subtype_ref type) {
-    set_subtype_sym_subtype(sym, type);
-    set_subtype_originating_sym_if_null(type, subtype_sym_to_sym(sym));
-  }
 
   struct discrim_spec {
     const char *text;

@@ -12,8 +12,6 @@ using namespace types_test;
 
 constexpr int UNKNOWN = 2147483647;
 
-tree_ref itree(const char *v) { return new_known_integer_tree_ref_from_ui(NULL_SOURCE_POSITION, ui_value(v)); }
-tree_ref itree(int v) { return itree(std::to_string(v).c_str()); }
 
 // The action fails the named consistency check.
 void expect_internal(const std::function<void()> &action, const char *check) {

@@ -25,9 +25,8 @@ namespace types_test {
 constexpr operator_mask EQUALITY = 0x20000;
 
 designator_ptr name(const char *text) { return new_dummy_designator(text, srcpos_make(1, 1, 1)); }
-tree_ref itree(int v) {
-  return new_known_integer_tree_ref_from_ui(NULL_SOURCE_POSITION, ui_value(std::to_string(v).c_str()));
-}
+tree_ref itree(const char *v) { return new_known_integer_tree_ref_from_ui(NULL_SOURCE_POSITION, ui_value(v)); }
+tree_ref itree(int v) { return itree(std::to_string(v).c_str()); }
 
 std::string stderr_of(const std::function<void()> &action) {
   testing::internal::CaptureStderr();
@@ -62,7 +61,7 @@ class TypesInPackage : public ::testing::Test {
     current_comp_unit->memory_pool = heap;
     vis_initialize();
     vis_enter_region(new_empty_region(NULL_SYM_REF, 0, false, NESTING_LEVEL_OF_STANDARDS_REGION), 0);
-    integer = new_signed_integer_first_subtype(itree(-2147483647), itree(2147483647));
+    integer = new_signed_integer_first_subtype(itree("-2147483648"), itree("2147483647"));
     global_std.std_integer = integer;
     pkg = new_pkg_sym(name("P"));
     vis_declare(pkg_sym_to_sym(pkg));
