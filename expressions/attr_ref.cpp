@@ -236,24 +236,31 @@ static bool function_prefix_is(tree_ref prefix, subtype_ref subtype, bool (*test
 static const char MUST_BE_SCALAR[] = "The prefix to '%s must denote a scalar subtype";
 static const char MUST_BE_FLOAT[] = "The prefix to '%s must denote a floating-point subtype";
 
+// The prefix of a function attribute: its subtype, when the prefix is a
+// subtype mark passing the test; FALSE (after the message, unless the
+// subtype was already erroneous) otherwise.
+static bool checked_function_prefix(tree_ref prefix, bool (*test)(subtype_ref), source_position location,
+                                    attribute_kind_enum attr, const char *lrm, const char *message,
+                                    subtype_ref *subtype) {
+  *subtype = prefix_subtype(prefix);
+  if (is_erroneous_subtype(*subtype)) return false;
+  return function_prefix_is(prefix, *subtype, test, location, attr, lrm, message);
+}
+
 tree_ref build_MAX_MIN_attribute_reference(source_position location, tree_ref prefix, attribute_kind_enum attr,
                                            bool) {
-  subtype_ref subtype = prefix_subtype(prefix);
-  if (is_erroneous_subtype(subtype)) return erroneous(location, prefix);
-  if (!function_prefix_is(prefix, subtype, subtype_is_scalar, location, attr, "3.5(11)", MUST_BE_SCALAR)) {
+  subtype_ref subtype;
+  if (!checked_function_prefix(prefix, subtype_is_scalar, location, attr, "3.5(11)", MUST_BE_SCALAR, &subtype))
     return erroneous(location, prefix);
-  }
   subtype_ref base = base_of(subtype);
   return function_attribute(location, prefix, attr, new_two_param_function_profile(base, base, base));
 }
 
 tree_ref build_PRED_SUCC_attribute_reference(source_position location, tree_ref prefix, attribute_kind_enum attr,
                                              bool) {
-  subtype_ref subtype = prefix_subtype(prefix);
-  if (is_erroneous_subtype(subtype)) return erroneous(location, prefix);
-  if (!function_prefix_is(prefix, subtype, subtype_is_scalar, location, attr, "3.5(11)", MUST_BE_SCALAR)) {
+  subtype_ref subtype;
+  if (!checked_function_prefix(prefix, subtype_is_scalar, location, attr, "3.5(11)", MUST_BE_SCALAR, &subtype))
     return erroneous(location, prefix);
-  }
   note_enumeration_map(location, subtype);
   subtype_ref base = base_of(subtype);
   return function_attribute(location, prefix, attr, new_one_param_function_profile(base, base));
@@ -261,33 +268,27 @@ tree_ref build_PRED_SUCC_attribute_reference(source_position location, tree_ref 
 
 tree_ref build_EXPONENT_attribute_reference(source_position location, tree_ref prefix, attribute_kind_enum attr,
                                             bool) {
-  subtype_ref subtype = prefix_subtype(prefix);
-  if (is_erroneous_subtype(subtype)) return erroneous(location, prefix);
-  if (!function_prefix_is(prefix, subtype, subtype_is_float, location, attr, "A.5.3(17)", MUST_BE_FLOAT)) {
+  subtype_ref subtype;
+  if (!checked_function_prefix(prefix, subtype_is_float, location, attr, "A.5.3(17)", MUST_BE_FLOAT, &subtype))
     return erroneous(location, prefix);
-  }
   return function_attribute(location, prefix, attr,
                             new_one_param_function_profile(global_std.std_universal_integer, base_of(subtype)));
 }
 
 tree_ref build_float_unary_attribute_reference(source_position location, tree_ref prefix, attribute_kind_enum attr,
                                                bool) {
-  subtype_ref subtype = prefix_subtype(prefix);
-  if (is_erroneous_subtype(subtype)) return erroneous(location, prefix);
-  if (!function_prefix_is(prefix, subtype, subtype_is_float, location, attr, "A.5.3(17)", MUST_BE_FLOAT)) {
+  subtype_ref subtype;
+  if (!checked_function_prefix(prefix, subtype_is_float, location, attr, "A.5.3(17)", MUST_BE_FLOAT, &subtype))
     return erroneous(location, prefix);
-  }
   subtype_ref base = base_of(subtype);
   return function_attribute(location, prefix, attr, new_one_param_function_profile(base, base));
 }
 
 tree_ref build_float_binary_with_int_attribute_reference(source_position location, tree_ref prefix,
                                                          attribute_kind_enum attr, bool) {
-  subtype_ref subtype = prefix_subtype(prefix);
-  if (is_erroneous_subtype(subtype)) return erroneous(location, prefix);
-  if (!function_prefix_is(prefix, subtype, subtype_is_float, location, attr, "A.5.3(17)", MUST_BE_FLOAT)) {
+  subtype_ref subtype;
+  if (!checked_function_prefix(prefix, subtype_is_float, location, attr, "A.5.3(17)", MUST_BE_FLOAT, &subtype))
     return erroneous(location, prefix);
-  }
   subtype_ref base = base_of(subtype);
   return function_attribute(location, prefix, attr,
                             new_two_param_function_profile(base, base, global_std.std_universal_integer));
@@ -295,11 +296,9 @@ tree_ref build_float_binary_with_int_attribute_reference(source_position locatio
 
 tree_ref build_float_binary_attribute_reference(source_position location, tree_ref prefix, attribute_kind_enum attr,
                                                 bool) {
-  subtype_ref subtype = prefix_subtype(prefix);
-  if (is_erroneous_subtype(subtype)) return erroneous(location, prefix);
-  if (!function_prefix_is(prefix, subtype, subtype_is_float, location, attr, "A.5.3(17)", MUST_BE_FLOAT)) {
+  subtype_ref subtype;
+  if (!checked_function_prefix(prefix, subtype_is_float, location, attr, "A.5.3(17)", MUST_BE_FLOAT, &subtype))
     return erroneous(location, prefix);
-  }
   subtype_ref base = base_of(subtype);
   return function_attribute(location, prefix, attr, new_two_param_function_profile(base, base, base));
 }
@@ -321,11 +320,9 @@ tree_ref build_POS_VAL_attribute_reference(source_position location, tree_ref pr
 }
 
 tree_ref build_VALUE_attribute_reference(source_position location, tree_ref prefix, attribute_kind_enum attr, bool) {
-  subtype_ref subtype = prefix_subtype(prefix);
-  if (is_erroneous_subtype(subtype)) return erroneous(location, prefix);
-  if (!function_prefix_is(prefix, subtype, subtype_is_scalar, location, attr, "3.5(11)", MUST_BE_SCALAR)) {
+  subtype_ref subtype;
+  if (!checked_function_prefix(prefix, subtype_is_scalar, location, attr, "3.5(11)", MUST_BE_SCALAR, &subtype))
     return erroneous(location, prefix);
-  }
   note_enumeration_map(location, subtype);
   subtype_ref text = attr == attr_value ? global_std.std_string : global_std.std_wide_string;
   return function_attribute(location, prefix, attr, new_one_param_function_profile(base_of(subtype), text));
