@@ -35,11 +35,6 @@ static void prs_skip_body() {
   err_ignore_through_semicolon();
 }
 
-void prs_parse_pragma(pragma_location_enum) {
-  prs_not_yet_analysed("pragma");
-  err_ignore_through_semicolon();
-}
-
 #define PRS_LATER_UNIT(routine, construct) \
   void routine() {                         \
     prs_not_yet_analysed(construct);       \

@@ -17,7 +17,7 @@ static void parse_context_clause() {
   for (;;) {
     lexical_class_enum c = prs_cur();
     if (c == PRAGMA) {
-      prs_parse_pragma(pragma_loc_in_context);
+      prs_parse_pragma(pragma_in_context);
     } else if (c == WITH) {
       prs_parse_with_clause(limited_with, false);
       limited_with = false;
@@ -269,7 +269,7 @@ static void emit_unit_declaration() {
 
 void prs_parse_compilation() {
   EMIT_start_config_pragmas();
-  while (prs_cur() == PRAGMA) prs_parse_pragma(pragma_loc_as_first_compilation_unit);
+  while (prs_cur() == PRAGMA) prs_parse_pragma(pragma_as_first_compilation_unit);
   EMIT_finish_config_pragmas();
   for (;;) {
     if (prs_cur() == lc_eof) return;
@@ -293,7 +293,7 @@ void prs_parse_compilation() {
         report_unexpected_and_skip();
       }
     }
-    while (prs_cur() == PRAGMA) prs_parse_pragma(pragma_loc_as_compilation_unit);
+    while (prs_cur() == PRAGMA) prs_parse_pragma(pragma_as_compilation_unit);
     while (current_comp_unit->top_of_vis_stack != nullptr && current_comp_unit->top_of_vis_stack != unit_top)
       vis_exit_region();
     emit_unit_declaration();

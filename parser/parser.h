@@ -8,14 +8,20 @@
 // Error recovery: token-match repair, skipping routines, displayed messages.
 #include "p_error_recovery.h"
 
-// Where a pragma stands (the pragma parser tells IL generation).
+// Where a pragma stands; the parser passes it to the pragma dispatcher.
 enum pragma_location_enum : int32_t {
-  pragma_after_semicolon = 0,
-  pragma_in_case_alternative = 1,
-  pragma_in_declaration = 2,
-  pragma_in_handler = 3,
-  pragma_in_statement = 4,
-  pragma_in_variant = 5
+  pragma_unknown_location = 0,
+  pragma_after_semicolon = 1,      // generic formal parts
+  pragma_in_case_alternative = 2,
+  pragma_in_clause = 3,
+  pragma_in_context = 4,           // context clauses of a compilation unit
+  pragma_in_declaration = 5,       // declarative items, protected and task items, record components
+  pragma_in_handler = 6,
+  pragma_in_program_unit = 7,
+  pragma_in_statement = 8,
+  pragma_in_variant = 9,           // component lists and variant parts
+  pragma_as_compilation_unit = 10, // between compilation units
+  pragma_as_first_compilation_unit = 11  // ahead of the first unit: configuration pragmas
 };
 
 // Resets the state of every front-end folder that lives across a source
@@ -27,12 +33,6 @@ void fe_reset_source_state();
 // Compilations and compilation units, context clauses, program unit names,
 // package declarations and package bodies
 // ===========================================================================
-
-// Places of pragmas that the compilation-unit parser passes to the pragma
-// dispatcher (values of the dispatcher's table of places).
-constexpr pragma_location_enum pragma_loc_in_context = static_cast<pragma_location_enum>(4);
-constexpr pragma_location_enum pragma_loc_as_compilation_unit = static_cast<pragma_location_enum>(10);
-constexpr pragma_location_enum pragma_loc_as_first_compilation_unit = static_cast<pragma_location_enum>(11);
 
 // Parses the current source from the current token to its end.
 void prs_parse_compilation();
@@ -127,3 +127,7 @@ void prs_parse_requeue_statement();
 #include "p_stmts.h"
 #include "p_compound.h"
 #include "p_subp_body.h"
+#include "p_pragmas.h"
+#include "p_rep_clause.h"
+#include "p_protected.h"
+#include "p_task.h"

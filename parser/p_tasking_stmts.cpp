@@ -1,0 +1,3 @@
+#include "p_parse_util.h"
+
+bool inside_asynchronous_select = false;
