@@ -3,6 +3,7 @@
 
 #include "ilgen.h"
 #include "symbols.h"
+#include "types.h"
 #include "lci_units.h"
 #include "options.h"
 #include "p_error_recovery.h"
@@ -192,10 +193,22 @@ static void parse_subunit() {
     }
     sym_ref declared = vis_tmp_declare(parent_sym);
     if (is_null_sym_ref(declared)) declared = parent_sym;
+    region_ref body_region = NULL_REGION_REF;
+    bool is_pkg_body = false;
     if (sym_kind(parent_sym) == SYM_KIND_PKG) {
       CONSISTENCY_CHECK_TEXT(pkg_is_body(sym_to_pkg_sym(parent_sym)), "pkg_is_body(sym_to_pkg_sym(parent_sym))");
-      vis_enter_region(pkg_region(sym_to_pkg_sym(declared)), REGION_SEEN_WHOLE);
-      region_state_enter_subunit_parent(is_generic, false);
+      body_region = pkg_region(sym_to_pkg_sym(declared));
+      is_pkg_body = true;
+    } else if (sym_kind(parent_sym) == SYM_KIND_SUBP) {
+      CONSISTENCY_CHECK_TEXT(subp_is_body(sym_to_subp_sym(parent_sym)), "subp_is_body(sym_to_subp_sym(parent_sym))");
+      body_region = subp_body_region(sym_to_subp_sym(declared));
+    } else if (sym_kind(parent_sym) == SYM_KIND_SUBTYPE &&
+               subtype_is_task_body(subtype_sym_subtype(sym_to_subtype_sym(parent_sym)))) {
+      body_region = task_subtype_region(subtype_sym_subtype(sym_to_subtype_sym(parent_sym)));
+    }
+    if (body_region.region_ref_region != nullptr) {
+      vis_enter_region(body_region, REGION_SEEN_WHOLE);
+      region_state_enter_subunit_parent(is_generic, !is_pkg_body);
     } else {
       error_msg(nullptr, designator_source_position(parent_sym.sym_ref_sym->sym_designator),
                 "skipping part of parent_unit_name", "%s in parent_unit_name cannot have subunits",

@@ -277,7 +277,11 @@ subp_sym_ref new_augmented_subp_sym(subp_sym_ref unaugmented) {
   if (u->body_info != nullptr) {
     auto *b = static_cast<subp_body_info_struct *>(mr_alloc(mr_the_current_heap, sizeof(subp_body_info_struct)));
     *b = *u->body_info;
-    b->body_region = new_augmented_region(u->body_info->is_stub ? NULL_REGION_REF : u->body_info->body_region, false);
+    // The copy's part is chained to the body's, so that a subunit of the
+    // body sees the body's declarations through it; a stub has no region.
+    b->body_region = u->body_info->is_stub || u->body_info->body_region.region_ref_region == nullptr
+                         ? NULL_REGION_REF
+                         : new_augmented_region(u->body_info->body_region, true);
     if (b->body_region.region_ref_region != nullptr) set_region_containing_sym(b->body_region, subp_sym_to_sym(result));
     copy->body_info = b;
   }
