@@ -1468,7 +1468,12 @@ tree_list_ref ovl_build_attribute_ref_interp(tree_list_ref prefix, token_struct 
   attribute_kind_enum attr_id = lookup_attribute(canonical);
   tree_ref the_prefix = prefix;
   if (prefix.tree_info == nullptr) return tree_list_ref{prefix.tree_context, new_plastic_tree(location)};
-  if (!specified && !resolved) {
+  // The prefix of Access and Unchecked_Access is resolved with the expected
+  // access type (resolve_attribute_reference_to_access): an overloaded
+  // subprogram name is chosen by the designated profile, and a function name
+  // denotes the function, not its parameterless call.
+  bool prefix_waits_for_type = attr_id == attr_access || attr_id == attr_unchecked_access;
+  if (!specified && !resolved && !prefix_waits_for_type) {
     if (attr_id != attr_unknown) {
       if (prefix.tree_info->tree_kind == tr_predefined_operator) {
         the_prefix = operator_symbol_prefix(prefix, location);
