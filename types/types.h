@@ -587,12 +587,20 @@ void subtype_add_interface(interface_list_struct *list, subtype_ref subtype);
 void set_subtype_interface_kind(subtype_ref type, uint8_t kind);
 interface_list_struct *subtype_interface_list(subtype_ref type);
 void set_subtype_interface_list(subtype_ref type, interface_list_struct *list);
-// The legality of a type's progenitors (the rule for a limited descendant
-// of a nonlimited parent is built; the progenitor rules come later).
+subtype_interface_kind_enum subtype_interface_kind(subtype_ref subtype);
+bool subtype_is_classwide_interface(subtype_ref subtype);
+void print_interface_kind(subtype_ref subtype);
+// The legality of a type's parent and progenitors with respect to
+// limitedness and the kinds of interfaces.
 void subtype_check_interface_descendant(subtype_ref type);
 // Inheritance of primitive operations from the parent and the progenitors.
 void subtype_inherit_primitive_subprograms(subtype_ref derived_type);
-// Incomplete types of limited views (later).
+// Incomplete types of limited views: the flag, the link the structural
+// scanner makes for each incomplete type it declares, and the link a full
+// type declaration makes to the limited view's incomplete type.
+bool incomplete_subtype_limited_view(subtype_ref incomplete_subtype);
+void set_incomplete_subtype_limited_view(subtype_ref incomplete_subtype, bool val);
+void connect_limited_type_to_full_type(subtype_ref inc_subtype);
 void check_for_incomplete_type_in_limited_view(subtype_ref first_subtype);
 
 // Primitive operations: adds a subprogram already made primitive on the
@@ -602,8 +610,7 @@ void check_for_incomplete_type_in_limited_view(subtype_ref first_subtype);
 void subtype_add_primitive_subprogram(subtype_ref first_subtype, subp_sym_ref primitive_subprogram);
 void subtype_add_subp_as_primitive_if_overrides(subtype_ref first_subtype, subp_sym_ref subp);
 void check_prefixed_view_of_primitive(subp_sym_ref subp, subtype_ref first_subtype);
-// The legality rules for a new dispatching operation of a tagged type (the
-// interface module; later).
+// The legality rules for a new dispatching operation of a tagged type.
 void subtype_check_legality_of_new_dispatching_op(subtype_ref tagged_type, subp_sym_ref new_op);
 
 // Stream attribute clauses of a type (representation items) and task parts

@@ -3,15 +3,14 @@ package Subp_Dispatch is
       X : Integer;
    end record;
    subtype Same is R;
-   G : aliased R;
    function Get return R;
    procedure Show (V : Same);
    function Copy (V : R) return Same;
    procedure Use_Default (V : R := Get);
-   procedure Static_Default (V : R := G);
+   procedure Static_Default (V : R := (X => 1));
    type Ref is access all R;
    procedure Via (V : access R);
-   procedure Via_Default (V : access R := G'Access);
+   procedure Via_Default (V : access R := new R'(X => 2));
    type D (N : Integer) is tagged null record;
    subtype D1 is D (1);
    procedure Take (V : D1);
