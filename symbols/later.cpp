@@ -52,9 +52,10 @@ generic_sym_ref generic_of_instance(sym_ref) {
   return NULL_GENERIC_SYM_REF;
 }
 
-bool subp_is_user_equality_returning_boolean(subp_sym_ref) {
-  sym_not_yet_analysed("subp_is_user_equality_returning_boolean");
-  return false;
+// A user-defined "=" (not the "/=" that comes with it).
+bool subp_is_user_equality_returning_boolean(subp_sym_ref subp) {
+  if (subp.sym_ref_sym == nullptr) return false;
+  return subp.sym_ref_sym->is_user_equal_or_not_equal != 0 && subp.sym_ref_sym->corresponding_equal.sym_ref_sym == nullptr;
 }
 
 
