@@ -25,6 +25,7 @@
 #include "lci_units.h"
 #include "lexinput.h"
 #include "parser.h"
+#include "p_pragmas.h"
 #include "rti.h"
 #include "tm.h"
 #include "cmt.h"
@@ -257,6 +258,13 @@ void fe_print_summary(const char *source, int errors, int warnings, int infos,
     fprintf(stderr, "\n");
 }
 
+// A source without units and without errors (a file of configuration
+// pragmas) gives its library its configuration.
+static void fe_store_library_config(int severity) {
+  if (current_src_info != nullptr && current_src_info->unit_info_list_head == nullptr && severity <= 9)
+    cfg_init_lib_config_from_source_config();
+}
+
 // The analysis of one file. Runs with the jump point set by do_fe.
 static int guarded_do_fe(const char *source, cdrv_opts_struct *copts, fdrv_opts_struct *fopts) {
   int entry_analyze_only = switch_analyze_only;
@@ -290,6 +298,7 @@ static int guarded_do_fe(const char *source, cdrv_opts_struct *copts, fdrv_opts_
   if (!emitting) switch_analyze_only = 1;
   region_state_start_file();
   lci_start_source(source, compile_args);
+  cfg_init_source_config_from_lib_config();
   prs_comp_unit_reset_state();
   if (emitting) EMIT_file_begin(source, compile_args, nullptr, nullptr);
   if (entry_analyze_only) {
@@ -315,6 +324,7 @@ static int guarded_do_fe(const char *source, cdrv_opts_struct *copts, fdrv_opts_
   int errors = get_msg_count(ERROR_MSG | INTERNAL_MSG);
   if (!fopts->silent)
     fe_print_summary(source, errors, get_msg_count(WARNING_MSG), get_msg_count(INFO_MSG), fopts);
+  fe_store_library_config(severity);
   lci_finish_source(severity);
   region_state_end_file();
   fflush(stdout);
@@ -374,7 +384,6 @@ int fdrv_frontend_file(const char *source, const char *il_name, cdrv_opts_struct
 static source_position_struct slurp_position() { return tm_current_position(); }
 
 void do_fe_slurp(const char *source, const char *lib_path, const char *comp_args, bool cfg_pragmas, bool limited) {
-  (void)cfg_pragmas;
   int entry_analyze_only = switch_analyze_only;
   information_msg("10.1", slurp_position(), "Reading file %s", source);
   char full_buffer[HOST_MAX_PATH];
@@ -402,8 +411,10 @@ void do_fe_slurp(const char *source, const char *lib_path, const char *comp_args
   set_current_suppressed_msg(switch_recur_suppressed_msg);
   heap_struct *saved_heap = mr_the_current_heap;
   region_state_start_recurse();
+  if (!cfg_pragmas) cfg_push_source_config();
   if (!initial_switch_analyze_only && il_generation_built) switch_analyze_only = 0;
   lci_start_source(source, comp_args);
+  cfg_init_source_config_from_lib_config();
   int errors_before = get_msg_count(ERROR_MSG | INTERNAL_MSG);
   if (limited) {
     // Limited views come with the structural scanner's limited reading.
@@ -416,7 +427,9 @@ void do_fe_slurp(const char *source, const char *lib_path, const char *comp_args
   }
   int severity = max_error_severity();
   if (switch_analyze_only && severity <= 2) severity = -1;
+  fe_store_library_config(severity);
   lci_finish_source(severity);
+  if (!cfg_pragmas) cfg_pop_source_config();
   region_state_end_recurse();
   int new_errors = get_msg_count(ERROR_MSG | INTERNAL_MSG) - errors_before;
   pop_msg_recording();

@@ -419,9 +419,152 @@ tree_ref ovl_resolve_name_as_entry_for_requeue(tree_list_ref name_list) {
 // Declarations of the current region
 // ---------------------------------------------------------------------------
 
-tree_ref ovl_resolve_name_in_current_region(tree_list_ref name_list, bool) {
-  internal_msg(list_position(name_list), "Continuing", "%s: not yet analysed", "ovl_resolve_name_in_current_region");
-  return plastic_in_current_region(list_position(name_list));
+namespace {
+
+// The body of a unit that has a separate declaration: any body but that of
+// a subprogram declared by its body.
+bool current_region_body_has_declaration(sym_ref body) {
+  if (sym_kind(body) == SYM_KIND_SUBP) return subp_spec_from_body(sym_to_subp_sym(body)).sym_ref_sym != nullptr;
+  return true;
+}
+
+}  // namespace
+
+tree_ref ovl_resolve_name_in_current_region(tree_list_ref name_list, bool is_pragma) {
+  source_position position = list_position(name_list);
+  tree_struct *first = name_list.tree_info;
+  if (first == nullptr || first->tree_kind == tr_plastic) return plastic_in_current_region(position);
+  bool first_is_sym = first->tree_kind == tr_sym;
+  const char *first_name = first_is_sym ? designator_chars(first->tree_suboperands.sym_suboperands.sym.sym_ref_sym->sym_designator) : "";
+  region_ref current = vis_current_region();
+  sym_ref enclosing_unit = is_null_region_ref(current) ? NULL_SYM_REF : region_containing_sym(current);
+  int kept_count = 0;
+  bool body_named = false;
+  bool body_has_declaration = false;
+  bool body_is_stub = false;
+  bool enclosing_named = false;
+  bool wildcard_kept = false;
+  sym_ref prior = NULL_SYM_REF;
+
+  tree_list_ref kept = name_list;
+  tree_iterator iter;
+  start_tree_iter_over(&iter, &kept);
+  for (tree_struct *t = get_next_tree(&iter); t != nullptr; t = get_next_tree(&iter)) {
+    if (t->tree_kind == tr_sym) {
+      sym_ref sym = sym_with_improvement(kept.tree_context, t->tree_suboperands.sym_suboperands.sym);
+      if (!vis_sym_in_current_region(sym)) {
+        if (is_pragma && !is_null_sym_ref(enclosing_unit) && sym.sym_ref_sym == enclosing_unit.sym_ref_sym)
+          enclosing_named = true;
+        remove_tree_in_iterator(&iter);
+        continue;
+      }
+      bool in_part = vis_sym_in_current_region_part(sym);
+      if (sym_is_body(sym)) {
+        body_named = true;
+        body_has_declaration = current_region_body_has_declaration(sym);
+        body_is_stub = sym_is_body_stub(sym);
+        if (!in_part && is_pragma && sym_is_overloadable(sym)) {
+          prior = sym;
+          kept_count++;
+          remove_tree_in_iterator(&iter);
+          continue;
+        }
+        kept_count++;
+        continue;
+      }
+      if (is_pragma) {
+        if (sym_is_inherited_subp(sym)) {
+          remove_tree_in_iterator(&iter);
+          continue;
+        }
+        if (!in_part && sym_is_overloadable(sym)) {
+          prior = sym;
+          kept_count++;
+          remove_tree_in_iterator(&iter);
+          continue;
+        }
+      }
+      kept_count++;
+      continue;
+    }
+    if (!is_pragma && t->tree_kind == tr_predefined_operator) {
+      wildcard_kept = true;
+      continue;
+    }
+    remove_tree_in_iterator(&iter);
+  }
+
+  if (is_pragma && enclosing_named && kept.tree_info == nullptr) {
+    if (sym_is_body(enclosing_unit) && current_region_body_has_declaration(enclosing_unit)) {
+      error_msg("10.1.5(4,6)", position, "move pragma so that it applies to the declaration of the unit",
+                "A program unit pragma must denote the declaration of the unit, not its body");
+      return plastic_in_current_region(position);
+    }
+    if (sym_is_subunit(enclosing_unit)) {
+      error_msg("10.1.5", position, "move pragma so that it applies to the stub of the subunit",
+                "Program unit pragmas are not supported on subunits");
+      return plastic_in_current_region(position);
+    }
+    if (!ovl_current_region_part_only_has_pragmas()) {
+      error_msg("10.1.5(5)", position, "move pragma before any nested declarations",
+                "A program unit pragma that denotes the enclosing unit must precede any nested declarations");
+      return plastic_in_current_region(position);
+    }
+    return tree_ref{vis_current_context(), new_sym_tree(position, enclosing_unit)};
+  }
+  if (body_named) {
+    if (!is_pragma) {
+      error_msg("13.14(19)", position, "move representation clause so that it immediately follows declaration of entity",
+                "A representation clause for an entity must appear before the entity is frozen (a body freezes all "
+                "entities declared prior to it)");
+      return plastic_in_current_region(position);
+    }
+    static const char *const late_pragma =
+        "A program unit pragma must denote the declaration of the unit, and be immediately inside the declaration "
+        "(right after the \"is\") unless the declaration is an instantiation or a (generic) subprogram declaration";
+    if (body_has_declaration) {
+      error9x_warn83("10.1.5(4,6)", position, "move pragma so that it does not follow body of unit", nullptr, nullptr,
+                     nullptr, nullptr, "%s", late_pragma);
+      return plastic_in_current_region(position);
+    }
+    if (!body_is_stub) {
+      if (!(fdrv_opts.allow_late_inlines && !vis_at_comp_unit_level()))
+        warning_msg("10.1.5(4,6)", position, "move pragma so that it does not follow body of unit", "%s", late_pragma);
+      return plastic_in_current_region(position);
+    }
+  }
+  (void)wildcard_kept;
+  if (kept.tree_info == nullptr) {
+    if (first_is_sym) {
+      if (is_pragma) {
+        error9x_warn83("13.1(5)", position, "Ignoring pragma", nullptr, nullptr, nullptr, nullptr,
+                       "The direct name %s has no interpretation as a declaration in the immediate region", first_name);
+      } else {
+        error_msg("13.1(5)", position, "Ignoring representation clause",
+                  "The direct name %s has no interpretation as a declaration in the immediate region", first_name);
+      }
+    } else {
+      error_msg("13.1(5)", position, is_pragma ? "Ignoring representation pragma" : "Ignoring representation clause",
+                "The operator symbol has no interpretation as a declaration in the immediate region");
+    }
+    return plastic_in_current_region(position);
+  }
+  if (!is_pragma && kept.tree_info->tree_next != nullptr) {
+    error_msg("13.1(5)", position, "renaming may be used to provide a non-overloaded name",
+              "The direct name denotes more than one declaration in the immediate region");
+    kept.tree_info->tree_is_ambiguous = true;
+    kept.tree_info->tree_next = nullptr;
+  } else if (!is_null_sym_ref(prior)) {
+    source_position where = prior.sym_ref_sym->sym_designator != nullptr
+                                ? designator_source_position(prior.sym_ref_sym->sym_designator)
+                                : NULL_SOURCE_POSITION;
+    warning_msg("13.1(6)", position, "ignoring prior declaration",
+                "\"%s\" also denotes a declaration from a prior region part, at line %ld in file %s",
+                designator_chars(prior.sym_ref_sym->sym_designator), static_cast<long>(srcpos_line(where)),
+                sym_file_name(prior));
+  }
+  (void)kept_count;
+  return kept;
 }
 
 bool ovl_current_region_part_only_has_pragmas() {

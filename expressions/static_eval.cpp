@@ -296,9 +296,12 @@ static bool actuals_may_be_static(tree_ref call) {
   return true;
 }
 
-// The enumeration literal's value: its position among the literals of its
-// type (representation values are not recorded yet).
+// The enumeration literal's value: the code an enumeration representation
+// clause gave it (the bounds of its type are then codes too), else its
+// position among the literals of its type.
 static ui_ptr enumeral_value(subp_sym_ref literal) {
+  if (literal.sym_ref_sym->special_info != nullptr && literal.sym_ref_sym->special_info->enumeral_info.value != nullptr)
+    return literal.sym_ref_sym->special_info->enumeral_info.value;
   subtype_ref type = expr_profile_return_subtype(subp_profile(literal));
   if (is_null_subtype_ref(type)) return nullptr;
   enumeral_iterator iter;

@@ -216,6 +216,14 @@ void EMIT_lib_unit_decl(sym_ref sym);
 void EMIT_pkg_body_decl(pkg_sym_ref body);
 void EMIT_pkg_body_begin(pkg_sym_ref body, source_position begin_position, bool has_handlers);
 void EMIT_pkg_body_end(source_position end_position);
+void EMIT_protected_body_decl(subtype_sym_ref body);
+void EMIT_protected_body_end(subtype_sym_ref body, source_position end_position);
 // Gives a declaration its low-level entries without emitting IL (the symbol
 // layer calls it for a subunit it reads).
 void EMIT_decl_for_llst_only(sym_ref sym);
+
+// The C target's rules on the entity a convention is given to: convention
+// Program_Memory wants a library-level object that is not aliased; every
+// other convention passes.
+void calling_convention_check_if_allowed_for_entity(calling_convention_kind convention, tree_ref entity,
+                                                    source_position position);

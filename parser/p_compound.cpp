@@ -28,13 +28,6 @@
 
 namespace {
 
-// Same condition as the sequence parser's: the trees and symbols of a
-// statement go when the statement is done.
-bool compound_heap_release_applies() {
-  return mr_the_current_heap != nullptr && !switch_no_heap_release && !fdrv_opts.no_heap_release_stmts &&
-         !region_state_deferring_emitting();
-}
-
 // After a "nested too deeply" error the sequence parser skips to the end of
 // the file: the constructs around it then end quietly instead of adding a
 // chain of parse errors for the ends that were skipped.
@@ -256,7 +249,7 @@ void prs_parse_loop_statement(stmt_sym_ref loop_name, bool create_scope, iter_tr
   }
   EMIT_loop_end(stmt_sym_to_sym(loop_sym), prs_cur_pos());
   compound_match(lc_semicolon);
-  if (compound_heap_release_applies()) {
+  if (prs_stmt_heap_release_applies()) {
     // The region goes with the statement's memory: neither the loop's own
     // symbol nor the statement name (which lives on) may keep it.
     if (loop_sym.sym_ref_sym != nullptr) set_stmt_sym_region(loop_sym, NULL_REGION_REF);
@@ -315,7 +308,7 @@ void prs_parse_for_statement(stmt_sym_ref loop_name) {
     set_stmt_sym_enclosing_sym(loop_name, scope.sym_ref_sym->stmt_sym_enclosing_sym);
   }
   prs_parse_loop_statement(scope, false, iter);
-  if (loop_name.sym_ref_sym != nullptr && compound_heap_release_applies())
+  if (loop_name.sym_ref_sym != nullptr && prs_stmt_heap_release_applies())
     set_stmt_sym_region(loop_name, NULL_REGION_REF);
 }
 
@@ -372,7 +365,7 @@ void prs_parse_block_statement(stmt_sym_ref block_name) {
   region_state_end_block_stmt();
   vis_exit_region();
   compound_match(lc_semicolon);
-  if (compound_heap_release_applies()) set_stmt_sym_region(block, NULL_REGION_REF);
+  if (prs_stmt_heap_release_applies()) set_stmt_sym_region(block, NULL_REGION_REF);
 }
 
 // ---------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 struct comp_unit_struct;
 struct lib_info_struct;
 struct source_info_struct;
+struct token_struct;
 
 // ===========================================================================
 // Pragma kinds and the pragma being parsed
@@ -180,6 +181,37 @@ comp_unit_struct *prs_parse_optional_lib_unit_argument(pragma_location_enum loca
 // Reports a handler that is not built yet and skips to the semicolon.
 void prs_pragma_not_yet_analysed(const char *pragma_name);
 
+// Parenthesised name lists: "(" name {"," name} ")" (pragmas Elaborate,
+// Elaborate_All, Inspection_Point). The texts of the "Syntax error, %s"
+// messages the list can give, and the reference of its argument errors.
+struct prs_pragma_name_list_texts {
+  const char *LRM_reference;
+  const char *comma_expected;    // a name where a comma belongs: "Comma expected"
+  const char *misplaced_comma;   // a comma where a name belongs, or "(A, )": "Misplaced comma"
+  const char *unexpected_token;  // any other token: "Unexpected token"
+  const char *semicolon;         // a ";" inside the list (null: as any other token)
+};
+// Parses and processes one name of the list at the current token (an
+// identifier); false when the name was rejected, after its own message or
+// none, which ends the list with the rest of the pragma skipped.
+typedef bool (*prs_pragma_list_name_fn)(void *context);
+// Parses the list at the current token: "Parameter missing" without "(" or
+// for "()"; on any error the rest is skipped up to the semicolon. On success
+// the current token is the one after ")". TRUE when no error was found.
+bool prs_parse_pragma_name_list(const prs_pragma_name_list_texts *texts, prs_pragma_list_name_fn parse_name,
+                                void *context);
+
+// Pragma argument errors (error9x_warn83 with ACG reference "1", action
+// "Continuing" and the standard texts), as the handlers commonly give them;
+// none skips.
+void prs_pragma_param_missing(const char *LRM_reference, source_position position);         // "Parameter missing"
+void prs_pragma_param_required(const char *LRM_reference, source_position position, const char *what);
+void prs_pragma_syntax_error(const char *LRM_reference, source_position position, const char *what);
+void prs_pragma_must_be(const char *LRM_reference, source_position position, const char *argument,
+                        const char *must_be);                                                // "%s must be %s"
+void prs_pragma_too_many_params(const char *LRM_reference, source_position position);      // "Too many parameters"
+void prs_pragma_params_not_allowed(const char *LRM_reference, source_position position);   // "Parameters not allowed"
+
 // ===========================================================================
 // Handlers (each takes the pragma's location; shared handlers also the kind)
 // ===========================================================================
@@ -201,6 +233,9 @@ void prs_parse_pragma_elaborate_body(pragma_location_enum location);
 void prs_pragma_REMOTE_CALL_INTERFACE(pragma_location_enum location);
 void prs_pragma_REMOTE_TYPES(pragma_location_enum location);
 void prs_pragma_SHARED_PASSIVE(pragma_location_enum location);
+// True when the token is an identifier spelled Preelaborate, Pure or
+// Elaborate_Body (any letter case).
+bool prs_pragma_is_lib_unit_pragma(const token_struct *token);
 
 // Suppress, Restrictions and the policy pragmas.
 void prs_pragma_SUPPRESS_or_UNSUPPRESS(pragma_enum kind, pragma_location_enum location);
@@ -208,8 +243,34 @@ void prs_pragma_RESTRICTIONS(pragma_location_enum location);
 void prs_pragma_LOCKING_POLICY(pragma_location_enum location);
 void prs_pragma_QUEUING_POLICY(pragma_location_enum location);
 void prs_pragma_TASK_DISPATCHING_POLICY(pragma_location_enum location);
+// Parses "(" policy ")" of a policy pragma; the index of the accepted name
+// among names[0 .. count-1], or count when nothing is to be recorded.
+int prs_pragma_policy_params(const char *lrm_ref, const char *pragma_name, const char *const *names, int count,
+                             pragma_enum kind, pragma_location_enum location);
 
 // Interfacing pragmas.
+// The argument set of Import, Export, Interface, Convention and
+// Interface_Name, positional or named.
+struct interface_param_type {
+  calling_convention_kind convention;  // NO_CALLING_CONVENTION when none
+  tree_ref entity;                     // the possible meanings; null when none
+  source_position entity_source_pos;
+  const char *external_name;  // static External_Name text; null when none
+  tree_ref external_name_expr;
+  const char *link_name;  // static Link_Name text; null when none
+  tree_ref link_name_expr;
+};
+// Reads the association after "(": true when well formed and ended by ")",
+// false after an error with the rest skipped to the semicolon.
+bool prs_externals_params(const char *reference, interface_param_type *result, pragma_enum kind);
+// The text of a static String expression, or null (a non-static one is
+// reported); *tree_result (when given) receives the static tree.
+const char *static_string_expression(tree_ref *tree_result);
+// Applies Import, Export or Interface to every meaning of the entity.
+void handle_interfacing_items(interface_param_type *params, pragma_enum kind, const char *reference);
+// Whether text may stand as a symbol of the linker: [A-Za-z_$.][A-Za-z0-9_$.]*
+// (the empty text only when allow_empty).
+bool prs_is_linker_symbol(const char *text, bool allow_empty);
 void prs_pragma_CONVENTION(pragma_location_enum location);
 // Import (and Interface) or Export.
 void prs_pragma_EXTERNALS(pragma_location_enum location, pragma_enum kind);
@@ -223,10 +284,19 @@ void prs_pragma_SHARED_VARIABLES(pragma_location_enum location, pragma_enum kind
 void prs_pragma_ASYNCHRONOUS(pragma_location_enum location);
 void prs_pragma_CONTROLLED(pragma_location_enum location);
 void prs_pragma_PACK(pragma_location_enum location);
+// Whether the entity `name` denotes may take a shared-variable pragma;
+// reports why not (as a pragma argument error with `LRM_reference`).
+bool check_shared_variable_type(const char *LRM_reference, tree_ref name);
 
 // Program-unit pragmas.
 void prs_pragma_INLINE(pragma_location_enum location);
 void prs_pragma_NO_RETURN(pragma_location_enum location);
+// The loop the two share; kind is pragma_inline or pragma_no_return.
+void prs_pragma_INLINE_or_NO_RETURN(pragma_enum kind, pragma_location_enum location);
+// TRUE when the token names a program-unit pragma (Inline, No_Return,
+// Suppress, Unsuppress or a library-unit pragma), which may stand at the
+// start of a subprogram body's declarative part.
+bool prs_pragma_is_prog_unit_pragma(const token_struct *token);
 
 // Tasking and interrupt pragmas.
 void prs_pragma_ABORT_DEFER(pragma_location_enum location);

@@ -14,3 +14,7 @@ void prs_parse_at_clause_completion(tree_ref name);
 // Current token: record. Consumes through "end record" (the caller matches
 // the final semicolon).
 void prs_parse_record_rep_completion(tree_ref name);
+// After "use" when neither "at" nor "record" follows and the name is no
+// attribute: parses the aggregate of an enumeration representation clause
+// (the caller matches the final semicolon).
+void prs_parse_enumeration_rep_completion(tree_ref name);

@@ -2,7 +2,7 @@
 //
 // Each statement is analysed as it is parsed and handed to IL generation.
 // Memory a statement allocates on the current heap is released right after
-// it unless the trees must survive (see stmt_heap_release_applies).
+// it unless the trees must survive (see prs_stmt_heap_release_applies).
 #include <cstring>
 
 #include "diag.h"
@@ -24,6 +24,14 @@
 #include "types.h"
 
 
+// reclaim_at_top_level_only is not among the conditions: the command line
+// always sets it, and it governs where whole regions are reclaimed, not the
+// memory of single statements, which would otherwise never be given back.
+bool prs_stmt_heap_release_applies() {
+  return mr_the_current_heap != nullptr && !switch_no_heap_release && !fdrv_opts.no_heap_release_stmts &&
+         !region_state_deferring_emitting();
+}
+
 namespace {
 
 // Nesting of statement sequences being parsed (a sequence inside a
@@ -36,13 +44,6 @@ bool stmt_unnamed_statement_follows = false;
 
 inline bool is_ending_token(lexical_class_enum c) { return lc_has(c, LC_ENDS_SEQUENCE); }
 
-// reclaim_at_top_level_only is not among the conditions: the command line
-// always sets it, and it governs where whole regions are reclaimed, not the
-// memory of single statements, which would otherwise never be given back.
-bool stmt_heap_release_applies() {
-  return mr_the_current_heap != nullptr && !switch_no_heap_release && !fdrv_opts.no_heap_release_stmts &&
-         !region_state_deferring_emitting();
-}
 
 sym_ref current_region_owner() {
   region_ref region = vis_current_region();
@@ -284,7 +285,7 @@ void prs_parse_stmt_s() {
   activate_labels_of_sequence();
   mark_struct mark_storage;
   mark_struct *mark = nullptr;
-  if (stmt_heap_release_applies()) mark = mr_mark(mr_the_current_heap, &mark_storage);
+  if (prs_stmt_heap_release_applies()) mark = mr_mark(mr_the_current_heap, &mark_storage);
   while (prs_cur() == PRAGMA) prs_parse_pragma(pragma_in_statement);
   parse_one_statement(true);
   if (mark != nullptr) mr_release(mr_the_current_heap, mark);

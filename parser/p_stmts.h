@@ -32,3 +32,7 @@ void prs_parse_when_opt(tree_ref *when_expr);
 
 // Per source file.
 void prs_stmts_reset_state();
+
+// Whether the trees and symbols of a statement are released when the
+// statement is done.
+bool prs_stmt_heap_release_applies();

@@ -218,7 +218,12 @@ void prs_parse_subprogram_body() {
 
   subp_sym_ref completed = is_subunit ? sb_find_stub(body, name) : sb_find_declaration(body, name);
 
-  bool inline_specified = subp_inline_specified(body_sym);
+  // An inline body is analysed as a template without formals, which its
+  // inlined calls expand; until the instantiation contexts that templates
+  // need are built, such a body is analysed as an ordinary body (pragma
+  // Inline is a recommendation, and stays recorded on the subprogram).
+  constexpr bool inline_bodies_as_templates = false;
+  bool inline_specified = inline_bodies_as_templates && subp_inline_specified(body_sym);
   vis_introduce_without_homograph_check(body_sym);
   vis_make_introduced_declarations_visible();
   if (subp_spec_from_body(body).sym_ref_sym == nullptr && !is_subunit) {
@@ -248,8 +253,8 @@ void prs_parse_subprogram_body() {
   }
 
   region_ref body_region = subp_region(body);
-  bool is_inline = inline_specified ||
-                   (completed.sym_ref_sym == nullptr && !is_subunit && fdrv_opts.allow_late_inlines && !at_unit_level);
+  bool is_inline = inline_specified || (inline_bodies_as_templates && completed.sym_ref_sym == nullptr && !is_subunit &&
+                                        fdrv_opts.allow_late_inlines && !at_unit_level);
   region_view_struct *enclosing_view = vis_top_view();
   mark_struct *heap_mark = nullptr;
   if (is_inline) {

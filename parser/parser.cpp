@@ -14,4 +14,6 @@ void fe_reset_source_state() {
   prs_expr_reset_state();
   prs_decl_part_reset_state();
   prs_stmts_reset_state();
+  prs_pragma_reset_state();
+  prs_tasking_reset_state();
 }

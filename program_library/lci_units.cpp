@@ -10,6 +10,7 @@
 #include "host.h"
 #include "ilgen.h"
 #include "lexinput.h"
+#include "p_pragmas.h"
 #include "search.h"
 #include "tm.h"
 
@@ -238,7 +239,10 @@ void lci_install_comp_unit_layer(bool reclaim) {
   lci_front_end_hooks.read_lib_unitless_sources = [](lib_info_struct *lib) {
     push_currency();
     lci_set_current_lib(lib);
-    lci_read_all_unitless_sources();
+    // Saving the source configuration compiles the library's
+    // configuration-pragma files into its own record.
+    cfg_push_source_config();
+    cfg_pop_source_config();
     pop_currency();
   };
   lti_comp_unit_hooks.do_not_reclaim = cu_do_not_reclaim;

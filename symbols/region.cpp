@@ -492,6 +492,14 @@ static void remove_completed_unit_type(sym_list_ptr *pending, subtype_ref subtyp
   if (declaration.sym_ref_sym != nullptr) remove_from_region_compl_list(pending, declaration);
 }
 
+// What a missing completion completes: a deferred constant, or the
+// specification of anything else (a single task or protected object waits
+// for its body, not for a constant's full declaration).
+static const char *completion_kind_text(sym_ref missing) {
+  if (missing.sym_ref_sym->sym_kind == SYM_KIND_OBJ && obj_is_constant(sym_to_obj_sym(missing))) return "deferred constant";
+  return "specification";
+}
+
 bool find_completion_error(region_ref region) {
   region_view_struct *top = vis_top_view();
   if (switch_emit_trace && top != nullptr) {
@@ -580,7 +588,7 @@ bool find_completion_error(region_ref region) {
                         suffix);
     } else {
       error_msg("3.11.1(6)", where, "Continuing", "Completion required for %s '%s'%s",
-                missing.sym_ref_sym->sym_kind == SYM_KIND_OBJ ? "deferred constant" : "specification", name, suffix);
+                completion_kind_text(missing), name, suffix);
     }
   }
   return reported;

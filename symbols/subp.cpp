@@ -427,6 +427,11 @@ const ui_struct *subp_enumeral_value(subp_sym_ref enumeral) {
   return enumeral.sym_ref_sym->special_info->enumeral_info.value;
 }
 
+void set_subp_enumeral_value(subp_sym_ref enumeral, const ui_struct *value) {
+  SUBP_CHECK(enumeral.sym_ref_sym->kind == SUBP_KIND_ENUMERAL, "subp_is_enumeral(enumeral)");
+  enumeral.sym_ref_sym->special_info->enumeral_info.value = value;
+}
+
 // The protected-subprogram record, made on its first use.
 static protected_info_struct *protected_record(subp_sym_ref subp) {
   subp_sym_struct *s = subp.sym_ref_sym;

@@ -296,6 +296,8 @@ void set_subp_entry_barrier(subp_sym_ref entry_body, tree_ref barrier);
 subtype_ref subp_containing_subtype(subp_sym_ref subp);
 enum_pos subp_enumeral_position(subp_sym_ref enumeral);
 const ui_struct *subp_enumeral_value(subp_sym_ref enumeral);
+// The internal code given by an enumeration representation clause.
+void set_subp_enumeral_value(subp_sym_ref enumeral, const ui_struct *value);
 void set_subp_is_interrupt_handler(subp_sym_ref subp);
 bool subp_is_interrupt_handler(subp_sym_ref subp);
 void set_subp_attach_handler(subp_sym_ref subp, tree_ref interrupt);

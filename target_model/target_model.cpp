@@ -11,6 +11,7 @@
 #include "diag.h"
 #include "heap.h"
 #include "uint.h"
+#include "util.h"
 #include "ureal.h"
 
 int_base_struct target_signed_int_types[MAX_NUM_TARGET_TYPES];
@@ -288,4 +289,27 @@ const ui_struct *system_min_int_value() {
 }
 const ui_struct *system_max_int_value() {
   return config_file_get_nth_value_as_ui(0, "system_max_int");
+}
+
+// ---------------------------------------------------------------------------
+// Convention names
+// ---------------------------------------------------------------------------
+
+calling_convention_kind calling_convention_value(const char *name) {
+  struct convention_name {
+    const char *name;
+    uint8_t value;
+  };
+  static const convention_name names[] = {
+      {"ada", 1},          {"intrinsic", 2},     {"builtin", 2},          {"assembler", 9},
+      {"assembly", 9},     {"c", 10},            {"c_pass_by_copy", 11},  {"c_with_array_len", 12},
+      {"fortran", 13},     {"cpp", 15},          {"c_plus_plus", 15},     {"stdcall", 16},
+      {"fastcall", 17},    {"cdecl", 18},        {"thiscall", 19},        {"dll", 20},
+      {"dll_stdcall", 21}, {"dll_fastcall", 22}, {"dll_cdecl", 23},       {"dll_thiscall", 24},
+      {"win32", 25},       {"inline_asm", 26},   {"inline_asm_volatile", 27}, {"program_memory", 28},
+  };
+  if (name == nullptr) return static_cast<calling_convention_kind>(0);
+  for (const convention_name &entry : names)
+    if (strcaseeq(name, entry.name)) return static_cast<calling_convention_kind>(entry.value);
+  return static_cast<calling_convention_kind>(0);
 }

@@ -155,3 +155,6 @@ enum calling_convention_kind : uint8_t;
 // The name of a calling convention ("Intrinsic", "Protected_Entry", ...);
 // "Unknown" for a value that names none.
 const char *calling_convention_image(calling_convention_kind convention);
+// The convention a name gives ("C", "Fortran", "StdCall", ...; any letter
+// case); NO_CALLING_CONVENTION for a name that is none.
+calling_convention_kind calling_convention_value(const char *name);

@@ -1,0 +1,2 @@
+package Notes_Base is
+end Notes_Base;
