@@ -1221,6 +1221,14 @@ void do_ACCESS_UNCHECKED_ACCESS_legality_checks(tree_ref prefix, subtype_ref exp
 // Resets all of this folder's state that lives across a source file.
 void expressions_reset_state();
 
+// Debugging dump on the standard output: a tree and its operands (at most
+// five levels, one tab per level), its class, and its typed attributes.
+void print_tree(tree_ref tree, int indent_level);
+void print_tree_ref(tree_ref tree);
+void print_tree_ptr(tree_struct *tree);
+void print_class(tree_ref tree);
+void print_typed_attributes(tree_ref tree);
+
 // Attributes; assignments, allocators, qualified expressions and names in
 // special contexts.
 #include "attributes.h"

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "lex.h"
+#include "rep_items.h"
 #include "subtype_record.h"
 
 namespace {
@@ -391,6 +392,60 @@ subp_list_element_struct *find_homograph_element(subtype_ref full_type, subp_sym
 
 }  // namespace
 
+namespace {
+
+// The record of the full view with every item the partial view specifies
+// laid over it. The partial view, being private, holds only items of the
+// common part; the kind-specific part is the full view's.
+subtype_rep_spec_struct *merge_rep_spec_records(subtype_ref full_type, subtype_rep_spec_struct *full,
+                                                subtype_rep_spec_struct *partial) {
+  if (partial == nullptr) return full;
+  if (full == nullptr) return partial;
+  subtype_rep_spec_struct *m = new_subtype_rep_spec_info(full_type);
+  subtype_rep_spec_span_struct *span = m->span_info;
+  *m = *full;
+  m->span_info = span;
+  if (span != nullptr && full->span_info != nullptr) *span = *full->span_info;
+  const subtype_rep_spec_span_struct *ps = partial->span_info;
+#define MERGE_POSITION(item) \
+  if (span != nullptr && ps != nullptr && ps->item##_position != nullptr) span->item##_position = ps->item##_position;
+#define MERGE_FLAGS(item)                                                       \
+  if (partial->item##_is_specified) {                                           \
+    m->item##_is_specified = true;                                              \
+    m->item##_is_directly_specified = partial->item##_is_directly_specified;    \
+    MERGE_POSITION(item)                                                        \
+  }
+#define MERGE_TREE(item, tree)                                                  \
+  if (partial->item##_is_specified) m->tree = partial->tree;                    \
+  MERGE_FLAGS(item)
+  MERGE_TREE(size, specified_size)
+  MERGE_TREE(alignment, specified_alignment)
+  MERGE_FLAGS(atomic)
+  MERGE_FLAGS(volatile)
+  MERGE_FLAGS(asynchronous)
+#define MERGE_STREAM(item)                                                       \
+  if (partial->item##_is_specified)                                              \
+    m->item##_is_privately_specified = partial->item##_is_privately_specified;   \
+  MERGE_TREE(item, specified_##item)
+  MERGE_STREAM(read)
+  MERGE_STREAM(write)
+  MERGE_STREAM(input)
+  MERGE_STREAM(output)
+#undef MERGE_STREAM
+  if (partial->external_tag_is_specified) {
+    m->specified_external_tag = partial->specified_external_tag;
+    m->external_tag_is_specified = true;
+    m->external_tag_is_directly_specified = partial->external_tag_is_directly_specified;
+    if (span != nullptr && ps != nullptr && ps->tag_position != nullptr) span->tag_position = ps->tag_position;
+  }
+#undef MERGE_TREE
+#undef MERGE_FLAGS
+#undef MERGE_POSITION
+  return m;
+}
+
+}  // namespace
+
 void prim_merge_partial_type_primitives(subtype_ref full_type, subtype_ref partial_type) {
   CONSISTENCY_CHECK_TEXT(is_first_subtype(full_type), "is_first_subtype(full_type)");
   CONSISTENCY_CHECK_TEXT(is_first_subtype(partial_type), "is_first_subtype(partial_type)");
@@ -434,9 +489,14 @@ void prim_merge_partial_type_primitives(subtype_ref full_type, subtype_ref parti
       fsi(full_type).user_defined_equality.sym_ref_sym == nullptr)
     subtype_add_primitive_subprogram_conditionally(
         full_type, improved(context, fsi(partial_type).user_defined_equality), false);
+  // Items given for the partial view are merged into what the full view
+  // already has (inherited by derivation), and both views share the result.
   if (fsi(partial_type).subtype_rep_spec_info != nullptr) {
     CONSISTENCY_CHECK_TEXT(is_first_subtype(full_type), "is_first_subtype(subtype)");
-    fsi(full_type).subtype_rep_spec_info = fsi(partial_type).subtype_rep_spec_info;
+    subtype_rep_spec_struct *merged = merge_rep_spec_records(
+        full_type, fsi(full_type).subtype_rep_spec_info, fsi(partial_type).subtype_rep_spec_info);
+    fsi(full_type).subtype_rep_spec_info = merged;
+    fsi(partial_type).subtype_rep_spec_info = merged;
   }
 }
 

@@ -4,6 +4,7 @@
 // user-defined-primitives query.
 #include <vector>
 
+#include "../rep_items.h"
 #include "types_fixture.h"
 
 namespace {
@@ -142,6 +143,52 @@ TEST_F(Primitives, EnumerationLiteralsAloneAreNotUserDefinedPrimitives) {
   EXPECT_EQ(subp_enumeral_position(inherited[1]), 1);
   EXPECT_EQ(subp_kind(inherited[2]), SUBP_KIND_PLAIN);
   EXPECT_TRUE(subtype_has_user_defined_primitives(shade));
+}
+
+TEST_F(Primitives, CompletionKeepsInheritedStreamItemsBesideThoseOfThePartialView) {
+  subtype_ref base = record("Base", {});
+  tree_ref base_read = itree(1), base_output = itree(2), own_read = itree(3), own_write = itree(4);
+  specify_subtype_read(base, base_read, false);
+  specify_subtype_output(base, base_output, false);
+  subtype_ref partial = private_type("T", false);
+  specify_subtype_read(partial, own_read, false);
+  specify_subtype_write(partial, own_write, true);
+
+  vis_enter_private_part();
+  subtype_sym_ref full_sym = new_subtype_sym(name("T"));
+  vis_introduce_without_homograph_check(subtype_sym_to_sym(full_sym));
+  vis_make_introduced_declarations_visible();
+  subtype_ref full = new_untagged_derived_first_subtype(full_sym, NULL_REGION_REF, base, false);
+  bind(full_sym, full);
+  ASSERT_TRUE(subtype_output_is_specified(full));
+  set_subtype_completion_of(full, partial);
+  std::string out = stderr_of([&] { subtype_add_primitive_subprograms_from_partial_type(full, partial); });
+  EXPECT_EQ(out, "");
+
+  // One record for both views.
+  EXPECT_EQ(fsi(full).subtype_rep_spec_info, fsi(partial).subtype_rep_spec_info);
+  struct {
+    bool (*specified)(subtype_ref);
+    bool (*directly)(subtype_ref);
+    tree_ref (*given)(subtype_ref);
+    tree_ref expected;
+    bool is_direct;
+  } const rows[] = {
+      {subtype_read_is_specified, subtype_read_is_directly_specified, subtype_specified_read, own_read, true},
+      {subtype_write_is_specified, subtype_write_is_directly_specified, subtype_specified_write, own_write, true},
+      {subtype_output_is_specified, subtype_output_is_directly_specified, subtype_specified_output, base_output, false},
+  };
+  for (const auto &row : rows) {
+    ASSERT_TRUE(row.specified(full));
+    EXPECT_EQ(row.directly(full), row.is_direct);
+    EXPECT_EQ(row.given(full).tree_info, row.expected.tree_info);
+  }
+  EXPECT_TRUE(subtype_write_is_privately_specified(full));
+  EXPECT_FALSE(subtype_input_is_specified(full));
+  // The parent keeps its own items.
+  EXPECT_EQ(subtype_specified_read(base).tree_info, base_read.tree_info);
+  EXPECT_FALSE(subtype_write_is_specified(base));
+  vis_exit_region();
 }
 
 }  // namespace
