@@ -459,8 +459,11 @@ static void fe_autoreg_unit(const char *full_name, unit_kind_class_enum uclass, 
   rti_autoreg_unit(full_name, static_cast<int>(uclass), preserve);
 }
 
-// The cross-reference builder comes with the symbol layer's cross-reference
-// module; until then a request for it is reported, not ignored.
+// The cross-reference file of the source just analysed.
 void fe_build_xref_info() {
-  internal_msg(NULL_SOURCE_POSITION, "Continuing", "%s: not yet analysed", "cross-reference information");
+  // The end of the source, when the parser has not recorded it: the token
+  // manager still stands on the file's end.
+  xref_info_struct *table = xref_current_table();
+  if (table != nullptr && table->source_length == 0 && scan_state_stack_top) xref_set_source_length(tm_current_position());
+  xref_build_xref_info();
 }

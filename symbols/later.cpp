@@ -33,12 +33,6 @@ region_ref generic_formal_part_region(generic_sym_ref) {
   sym_not_yet_analysed("generic_formal_part_region");
   return NULL_REGION_REF;
 }
-bool xref_def_should_be_built(sym_ref) {
-  sym_not_yet_analysed("xref_def_should_be_built");
-  return false;
-}
-void xref_build_def(sym_ref) { sym_not_yet_analysed("xref_build_def"); }
-void xref_build_completion(sym_ref, source_position) { sym_not_yet_analysed("xref_build_completion"); }
 region_ref generic_augmented_region(generic_sym_ref) {
   sym_not_yet_analysed("generic_augmented_region");
   return NULL_REGION_REF;
@@ -84,9 +78,6 @@ sym_ref instance_of_generic_body(sym_ref, sym_ref, dependency_kind_enum) {
 }
 
 
-void xref_build_possibly_extern_ref(sym_ref, source_position position, xref_ref_kind_enum) {
-  internal_msg(position, "Continuing", "%s: not yet analysed", "xref_build_possibly_extern_ref");
-}
 
 // ---------------------------------------------------------------------------
 // Inherited primitive operations

@@ -907,3 +907,4 @@ enum xref_ref_kind_enum : uint8_t {
   END_OF_PREFIX_REF = 33
 };
 void xref_build_possibly_extern_ref(sym_ref sym, source_position position, xref_ref_kind_enum kind);
+#include "xref.h"
