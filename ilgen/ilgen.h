@@ -227,3 +227,4 @@ void EMIT_decl_for_llst_only(sym_ref sym);
 // other convention passes.
 void calling_convention_check_if_allowed_for_entity(calling_convention_kind convention, tree_ref entity,
                                                     source_position position);
+#include "stmt_trees.h"

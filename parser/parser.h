@@ -131,3 +131,5 @@ void prs_parse_requeue_statement();
 #include "p_rep_clause.h"
 #include "p_protected.h"
 #include "p_task.h"
+#include "p_generic.h"
+#include "p_subp_rename.h"

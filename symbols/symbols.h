@@ -908,3 +908,7 @@ enum xref_ref_kind_enum : uint8_t {
 };
 void xref_build_possibly_extern_ref(sym_ref sym, source_position position, xref_ref_kind_enum kind);
 #include "xref.h"
+#include "generic.h"
+#include "generic_match.h"
+#include "instantiate.h"
+#include "generic_actuals.h"

@@ -634,3 +634,4 @@ bool subtype_has_task_ancestor(subtype_ref subtype);
 // Resets the state of this layer that lives across a source file (none
 // today: the converted target tables are built once per process).
 void types_reset_state();
+#include "instance_types.h"

@@ -1,0 +1,1 @@
+#include "p_parse_util.h"

@@ -1,0 +1,1 @@
+#include "subtype_record.h"
