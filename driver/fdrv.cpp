@@ -27,6 +27,8 @@
 #include "parser.h"
 #include "p_pragmas.h"
 #include "rti.h"
+#include "scanner.h"
+#include "scn_limited.h"
 #include "tm.h"
 #include "cmt.h"
 #include "status.h"
@@ -407,6 +409,9 @@ void do_fe_slurp(const char *source, const char *lib_path, const char *comp_args
     fflush(stdout);
     return;
   }
+  // The outer source's cross-reference builder is set aside while the
+  // needed unit is read.
+  if (switch_save_xref_info) push_xref_info();
   int saved_suppressed = current_suppressed_msg();
   set_current_suppressed_msg(switch_recur_suppressed_msg);
   heap_struct *saved_heap = mr_the_current_heap;
@@ -414,17 +419,25 @@ void do_fe_slurp(const char *source, const char *lib_path, const char *comp_args
   if (!cfg_pragmas) cfg_push_source_config();
   if (!initial_switch_analyze_only && il_generation_built) switch_analyze_only = 0;
   lci_start_source(source, comp_args);
+  if (switch_save_xref_info) push_xref_table();
   cfg_init_source_config_from_lib_config();
   int errors_before = get_msg_count(ERROR_MSG | INTERNAL_MSG);
   if (limited) {
-    // Limited views come with the structural scanner's limited reading.
-    internal_msg(slurp_position(), "Continuing", "%s: not yet analysed", "limited view");
+    // The limited view: a whole-file structural scan that declares, for
+    // each package, its visible part's types as incomplete types.
+    scn_install_limited_view_ops();
+    nesting_level++;
+    tm_use_token_manager(tm_scanning);
+    lti_set_source_limited_view(true, current_src_info);
+    scn_parse_compilation(false, false, true);
+    nesting_level--;
   } else {
     bool emitting = !switch_analyze_only;
     if (emitting) EMIT_file_begin(source, nullptr, nullptr, nullptr);
     prs_parse_compilation();
     if (emitting) EMIT_file_end();
   }
+  if (switch_save_xref_info) pop_xref_table();
   int severity = max_error_severity();
   if (switch_analyze_only && severity <= 2) severity = -1;
   fe_store_library_config(severity);
@@ -436,6 +449,7 @@ void do_fe_slurp(const char *source, const char *lib_path, const char *comp_args
   pop_scan_state();
   mr_the_current_heap = saved_heap;
   set_current_suppressed_msg(saved_suppressed);
+  if (switch_save_xref_info) pop_xref_info();
   information_msg("10.1", slurp_position(), "End reading file %s with %d errors", source, new_errors);
   switch_analyze_only = entry_analyze_only;
   fflush(stdout);

@@ -5,6 +5,8 @@
 #include "diag.h"
 #include "expr_syms.h"
 #include "lci.h"
+#include "options.h"
+#include "switches.h"
 #include "tree_internal.h"
 
 #include <cstring>
@@ -164,8 +166,17 @@ tree_ref ovl_resolve_to_exp_profile(tree_list_ref interps, profile_ref exp_profi
   }
   tree_list_ref list = interps;
   bool operator_is_hidden = false;
-  if (first->tree_kind == tr_predefined_operator && is_typed_wildcard(first))
-    list = convert_wildcard_operator_to_syms(list, &operator_is_hidden);
+  if (first->tree_kind == tr_predefined_operator && is_typed_wildcard(first)) {
+    // The visible operator symbols go in front of the wildcard, which stays
+    // in the list for the predefined operators.
+    tree_list_ref visible = convert_wildcard_operator_to_syms(list, &operator_is_hidden);
+    if (visible.tree_info != nullptr) {
+      tree_struct *last = visible.tree_info;
+      while (last->tree_next != nullptr) last = last->tree_next;
+      last->tree_next = first;
+      list = visible;
+    }
+  }
 
   int candidates = 0;
   tree_struct *candidate = nullptr;
@@ -239,6 +250,12 @@ subtype_ref ovl_resolve_name_as_subtype(tree_list_ref interps) {
   if (first->tree_kind == tr_plastic) {
     report_pending_plastic(first, "Name has no acceptable interpretation");
     return new_plastic_first_subtype();
+  }
+  if (switch_save_xref_info) {
+    tree_walk_actions actions{};
+    actions.generate_xrefs = true;
+    actions.set_source_span = sourcepos_spanning_info_needed != 0;
+    walk_tree(interps, actions);
   }
   source_position position = tree_source_position(first);
   if (first->tree_next != nullptr) {

@@ -3,10 +3,6 @@
 // done here, in one walk over the chosen tree: freezing what it names,
 // cross-references, the preelaborability checks, the legality checks
 // repeated in instances and the widening of source spans.
-//
-// Cross-references are not recorded yet: the cross-reference recorder does
-// not exist, so a walk with generate_xrefs does every other part of its
-// work and records nothing.
 #include "expressions.h"
 
 #include <vector>
@@ -19,16 +15,12 @@
 #include "switches.h"
 #include "tm.h"
 #include "types.h"
+#include "xref.h"
 
 int walking_enumeration_aggregate = 0;
 int walking_selected_tree = 0;
 
 namespace {
-
-// How the cross-reference recorder classifies the next plain reference:
-// 0 target of an assignment, 1/2/3 actual of an in/out/in out parameter,
-// 4 an ordinary use. Kept up to date for the recorder.
-int tw_xref_is_target_of_assignment = 4;
 
 // The key the object and call messages share, so that one current token
 // gets at most one of them.
@@ -85,6 +77,114 @@ source_position tw_unkeyed_message_position(tree_ref tree) {
 }
 
 // ---------------------------------------------------------------------------
+// Cross-references
+// ---------------------------------------------------------------------------
+
+// Data-flow marks and the references of expanded names' prefixes.
+bool tw_extended_xrefs() { return switch_save_xref_info && fdrv_opts.gen_ext_xref_info; }
+
+// A reference to a subprogram body with a separate declaration names the
+// declaration.
+sym_ref tw_declaration_of(sym_ref sym) {
+  if (is_null_sym_ref(sym) || sym_kind(sym) != SYM_KIND_SUBP) return sym;
+  subp_sym_ref subp = sym_to_subp_sym(sym);
+  if (!subp_is_body(subp)) return sym;
+  subp_sym_ref spec = subp_spec_from_body(subp);
+  return spec.sym_ref_sym != nullptr ? subp_sym_to_sym(spec) : sym;
+}
+
+// The reference of a name (a symbol tree's symbol or a selector).
+void tw_name_xref(sym_ref sym, source_position position) {
+  if (is_null_sym_ref(sym)) return;
+  xref_ref_kind_enum kind = NYI_REF;
+  switch (sym_kind(sym)) {
+    case SYM_KIND_GENERIC_SUBP: kind = SUBP_REF; break;
+    case SYM_KIND_SUBTYPE: kind = TYPE_FOR_VARIABLE_REF; break;
+    case SYM_KIND_SUBP:
+      kind = SUBP_REF;
+      sym = tw_declaration_of(sym);
+      break;
+    default: break;
+  }
+  xref_build_possibly_extern_ref(sym, position, kind);
+}
+
+void tw_set_last_ref_kind(xref_ref_kind_enum kind) {
+  xref_refs_struct *last = xref_last_ref();
+  if (last != nullptr) last->ref_kind = static_cast<int8_t>(kind);
+}
+
+}  // namespace
+
+// The prefix chain of an expanded name, outermost first. The chain is as
+// long as the name is written; the walk's bound guards a damaged one.
+void generate_xref_expanded_name(tree_ref tree) {
+  std::vector<tree_struct *> chain;
+  for (tree_struct *t = tree.tree_info; t != nullptr && t->tree_kind == tr_sym && chain.size() < TW_DEPTH_LIMIT;
+       t = t->tree_suboperands.sym_suboperands.sym_prefix)
+    chain.push_back(t);
+  for (size_t i = chain.size(); i-- > 0;) {
+    tree_struct *t = chain[i];
+    sym_ref sym = expr_improved(tree.tree_context, t->tree_suboperands.sym_suboperands.sym);
+    if (is_null_sym_ref(sym)) continue;
+    xref_ref_kind_enum kind = NYI_REF;
+    switch (sym_kind(sym)) {
+      case SYM_KIND_PKG:
+      case SYM_KIND_GENERIC_PKG: kind = PKG_REF; break;
+      case SYM_KIND_SUBP:
+        sym = tw_declaration_of(sym);
+        kind = SUBP_REF;
+        break;
+      case SYM_KIND_GENERIC_SUBP: kind = SUBP_REF; break;
+      default: break;
+    }
+    xref_build_possibly_extern_ref(sym, tree_source_position(t), kind);
+  }
+}
+
+namespace {
+
+void tw_expanded_prefix_xref(tree_ref tree, tree_struct *prefix) {
+  if (prefix != nullptr && tw_extended_xrefs()) generate_xref_expanded_name(expr_descend_ptr(tree, prefix));
+}
+
+// The reference of a literal or a static value: the originating symbol of
+// its subtype, or for an enumeration value the literal that has it.
+void tw_known_value_xref(tree_ref tree) {
+  subtype_ref subtype = tree_ref_subtype(tree);
+  if (is_null_subtype_ref(subtype) || subtype_is_plastic(subtype)) return;
+  source_position position = tree_source_position(tree.tree_info);
+  if (tree.tree_info->tree_kind == tr_known_integer && subtype_is_enumeration(subtype)) {
+    ui_ptr value = tree_ref_known_integer_value(tree);
+    if (value == nullptr) return;
+    enumeral_iterator iter;
+    start_enumeral_iterator(&iter, subtype);
+    subp_sym_ref literal;
+    while (get_next_enumeral(&iter, &literal)) {
+      const ui_struct *literal_value = subp_enumeral_value(literal);
+      if (literal_value != nullptr && ui_is_equal(const_cast<ui_ptr>(literal_value), value)) {
+        xref_build_possibly_extern_ref(subp_sym_to_sym(literal), position, NYI_REF);
+        return;
+      }
+    }
+    return;
+  }
+  sym_ref origin = subtype_originating_sym(subtype);
+  if (!is_null_sym_ref(origin) && sym_kind(origin) != SYM_KIND_SUBTYPE)
+    xref_build_possibly_extern_ref(origin, position, NYI_REF);
+}
+
+void tw_character_literal_xref(tree_ref tree) {
+  tw_expanded_prefix_xref(tree, tree.tree_info->tree_suboperands.character_literal_suboperands.sym_prefix);
+  profile_ref profile = tree_ref_callable_profile(tree);
+  if (profile.profile_ref_profile == nullptr) return;
+  subtype_ref result = profile_return_subtype_with_improve(profile);
+  if (is_null_subtype_ref(result) || subtype_is_plastic(result)) return;
+  sym_ref origin = subtype_originating_sym(result);
+  if (!is_null_sym_ref(origin)) xref_build_possibly_extern_ref(origin, tree_source_position(tree.tree_info), NYI_REF);
+}
+
+// ---------------------------------------------------------------------------
 // Freezing
 // ---------------------------------------------------------------------------
 
@@ -107,6 +207,10 @@ void tw_walk_sym(tree_ref tree, tree_walk_actions actions) {
   if (is_null_sym_ref(sym)) return;
   source_position position = tree_source_position(tree.tree_info);
   if (actions.do_freezing) set_sym_is_frozen(sym, position);
+  if (actions.generate_xrefs) {
+    tw_expanded_prefix_xref(tree, tree.tree_info->tree_suboperands.sym_suboperands.sym_prefix);
+    tw_name_xref(sym, position);
+  }
   if (actions.check_preelaborability && sym_kind(sym) == SYM_KIND_OBJ &&
       obj_sym_kind(sym_to_obj_sym(sym)) != OBJ_KIND_DISCRIM && !tree_ref_is_maybe_static(tree) &&
       tw_at_library_level() && tw_preelab_key_is_new())
@@ -121,30 +225,75 @@ void tw_walk_selected(tree_ref tree, tree_walk_actions actions) {
     outermost = true;
   }
   const selected_suboperands_struct &ops = tree.tree_info->tree_suboperands.selected_suboperands;
-  walk(expr_descend(tree, ops.selected_prefix), actions);
+  tree_ref prefix = walk(expr_descend(tree, ops.selected_prefix), actions);
+  source_position position = tree_source_position(tree.tree_info);
+  if (actions.generate_xrefs && tw_extended_xrefs() && prefix.tree_info != nullptr &&
+      (prefix.tree_info->tree_kind == tr_sym || prefix.tree_info->tree_kind == tr_indexed ||
+       is_beginning_access_type_prefix(prefix)))
+    tw_set_last_ref_kind(PREFIX_REF);
   sym_ref selector = expr_improved(tree.tree_context, ops.selected_name);
-  if (actions.do_freezing && !is_null_sym_ref(selector))
-    set_sym_is_frozen(selector, tree_source_position(tree.tree_info));
-  if (outermost) walking_selected_tree = 0;
+  if (actions.do_freezing && !is_null_sym_ref(selector)) set_sym_is_frozen(selector, position);
+  if (actions.generate_xrefs) tw_name_xref(selector, position);
+  if (outermost) {
+    if (tw_extended_xrefs()) xref_build_data_flow_ref(0, position, END_OF_PREFIX_REF);
+    walking_selected_tree = 0;
+  }
 }
 
 // ---------------------------------------------------------------------------
 // Calls
 // ---------------------------------------------------------------------------
 
-void tw_walk_actual(tree_ref expr, obj_sym_ref formal, tree_walk_actions actions, bool single_out_default) {
+// The profile of a call seen through the walk's context.
+profile_ref tw_call_profile(tree_ref call) {
+  profile_ref profile = call.tree_info->tree_suboperands.call_suboperands.call_profile;
+  return expr_profile_with_improvement(call.tree_context, profile);
+}
+
+// The 1-based place of a formal among the parameters of the call's
+// profile; the number of parameters when it is not one of them.
+int tw_formal_ordinal(tree_ref call, obj_sym_ref formal) {
+  profile_ref profile = tw_call_profile(call);
+  if (profile.profile_ref_profile == nullptr) return 0;
+  region_ref params = profile_parameter_region_with_improve(profile);
+  int count = 0;
+  if (!is_null_region_ref(params)) {
+    region_part_decls_iterator iter;
+    start_region_part_decls_iterator(&iter, params);
+    sym_ref decl;
+    while (get_next_decl(&iter, &decl)) {
+      count++;
+      if (sym_refs_are_equal(decl, obj_sym_to_sym(formal))) return count;
+    }
+  }
+  warning_msg(nullptr, tw_current_token_position(), "continuing", "%s",
+              "No formal parameter match for generating xref END_OF_ONE_PARAM");
+  return count;
+}
+
+int tw_number_of_formals(tree_ref call) {
+  profile_ref profile = tw_call_profile(call);
+  if (profile.profile_ref_profile == nullptr) return 0;
+  if (profile.profile_ref_profile->profile_anonymous_parameter_array != nullptr)
+    return number_of_formals_in_anonymous_profile(profile);
+  region_ref params = profile_parameter_region_with_improve(profile);
+  return is_null_region_ref(params) ? 0 : number_of_syms_in_region_part(params);
+}
+
+void tw_walk_actual(tree_ref call, tree_ref expr, obj_sym_ref formal, tree_walk_actions actions,
+                    bool single_out_default) {
   if (is_null_sym_ref(obj_sym_to_sym(formal))) {
     walk(expr, actions);
     return;
   }
-  int saved = tw_xref_is_target_of_assignment;
+  xref_changed_kind saved = xref_is_target_of_assignment;
   mode_kind mode = formal.sym_ref_sym->obj_sym_kind == OBJ_KIND_FORMAL_PARAM
                        ? formal.sym_ref_sym->obj_sym_info.formal_param_obj_info.mode
                        : MODE_IN;
   switch (mode) {
-    case MODE_OUT: tw_xref_is_target_of_assignment = 2; break;
-    case MODE_IN_OUT: tw_xref_is_target_of_assignment = 3; break;
-    default: tw_xref_is_target_of_assignment = 1; break;
+    case MODE_OUT: xref_is_target_of_assignment = OUT_CHANGE; break;
+    case MODE_IN_OUT: xref_is_target_of_assignment = IN_OUT_CHANGE; break;
+    default: xref_is_target_of_assignment = IN_CHANGE; break;
   }
   if (single_out_default && tree_refs_are_equal(obj_initialization_expr(formal), expr)) {
     // A default expression is not the caller's text: no references for it.
@@ -153,8 +302,10 @@ void tw_walk_actual(tree_ref expr, obj_sym_ref formal, tree_walk_actions actions
     walk(expr, quiet);
   } else {
     walk(expr, actions);
+    if (single_out_default && actions.generate_xrefs && tw_extended_xrefs())
+      xref_build_data_flow_ref(tw_formal_ordinal(call, formal), NULL_SOURCE_POSITION, END_OF_ONE_PARAM);
   }
-  tw_xref_is_target_of_assignment = saved;
+  xref_is_target_of_assignment = saved;
 }
 
 bool tw_call_is_not_preelaborable(tree_ref call, tree_ref name) {
@@ -180,18 +331,28 @@ void tw_walk_call(tree_ref tree, tree_walk_actions actions) {
     sym_ref sym = expr_improved(name.tree_context, name.tree_info->tree_suboperands.sym_suboperands.sym);
     if (!is_null_sym_ref(sym) && sym_kind(sym) == SYM_KIND_SUBP) mark_subp_as_being_called(tree_ref_subp_sym(name));
   }
+  if (actions.generate_xrefs) {
+    xref_refs_struct *last = xref_last_ref();
+    if (last != nullptr && last->ref_kind == SUBP_REF)
+      last->ref_kind = static_cast<int8_t>(SUBP_CALL_REF);
+    else if (switch_emit_trace)
+      warning_msg(nullptr, tw_current_token_position(), "continuing", "%s", "No SUBP_REF in call");
+  }
+  bool marks = actions.generate_xrefs && tw_extended_xrefs();
   if (ops.number_of_actuals > 0) {
+    if (marks) xref_build_data_flow_ref(0, NULL_SOURCE_POSITION, BEGIN_OF_PARAMS);
     actual_iterator iter;
     start_non_controlling_iter_over(&iter, tree);
     for (actual_list_ref actual = get_next_actual(&iter); actual.tr_list_ptr != nullptr;
          actual = get_next_actual(&iter))
-      tw_walk_actual(actual_expr(actual), actual_expr_formal(actual), actions, true);
+      tw_walk_actual(tree, actual_expr(actual), actual_expr_formal(actual), actions, true);
     // Controlling actuals always have a formal; their defaults are walked
     // like any other expression.
     start_controlling_iter_over(&iter, tree);
     for (actual_list_ref actual = get_next_actual(&iter); actual.tr_list_ptr != nullptr;
          actual = get_next_actual(&iter))
-      tw_walk_actual(actual_expr(actual), actual_expr_formal(actual), actions, false);
+      tw_walk_actual(tree, actual_expr(actual), actual_expr_formal(actual), actions, false);
+    if (marks) xref_build_data_flow_ref(tw_number_of_formals(tree), NULL_SOURCE_POSITION, END_OF_PARAMS);
   }
   if (actions.check_preelaborability && tw_call_is_not_preelaborable(tree, name) && tw_at_library_level() &&
       tw_preelab_key_is_new())
@@ -356,6 +517,8 @@ void tw_walk_binary_chain(tree_ref tree, tree_walk_actions actions) {
     tree_ref left = expr_descend(current, ops.left_operand);
     tree_ref right = expr_descend(current, ops.right_operand);
     if (tw_spans_on(current_actions)) tw_span_before_operands(current, left, right);
+    if (current_actions.generate_xrefs && !is_null_sym_ref(ops.binary_call_name))
+      xref_build_possibly_extern_ref(ops.binary_call_name, tree_source_position(current.tree_info), NYI_REF);
     chain.push_back(link{current, current_actions, left, right});
     tree_walk_actions left_actions = current_actions;
     if (left.tree_info != nullptr && left.tree_info->tree_kind == tr_binary_operator) {
@@ -399,9 +562,12 @@ tree_ref walk(tree_ref tree, tree_walk_actions actions) {
       break;
     case tr_assign: {
       // Both sides as stored; the flag stays at an ordinary use afterwards.
-      tw_xref_is_target_of_assignment = 0;
+      source_position position = tree_source_position(treep);
+      if (tw_extended_xrefs()) xref_build_data_flow_ref(0, position, BEGIN_OF_ASSIGNEE_REF);
+      xref_is_target_of_assignment = ASSIGN_CHANGE;
       walk(ops.assign_suboperands.assign_target, actions);
-      tw_xref_is_target_of_assignment = 4;
+      if (tw_extended_xrefs()) xref_build_data_flow_ref(0, position, BEGIN_OF_ASSIGN_REF);
+      xref_is_target_of_assignment = NO_CHANGE;
       walk(ops.assign_suboperands.assign_source, actions);
       break;
     }
@@ -415,12 +581,12 @@ tree_ref walk(tree_ref tree, tree_walk_actions actions) {
       break;
     case tr_indexed: {
       walk(expr_descend(tree, ops.indexed_suboperands.indexed_prefix), actions);
-      int saved = tw_xref_is_target_of_assignment;
-      tw_xref_is_target_of_assignment = 4;
+      xref_changed_kind saved = xref_is_target_of_assignment;
+      xref_is_target_of_assignment = NO_CHANGE;
       index_iterator iter;
       start_index_iter_over(&iter, tree);
       while (iter.tr_list_ptr != nullptr) walk(get_next_index(&iter), actions);
-      tw_xref_is_target_of_assignment = saved;
+      xref_is_target_of_assignment = saved;
       break;
     }
     case tr_slice:
@@ -461,18 +627,29 @@ tree_ref walk(tree_ref tree, tree_walk_actions actions) {
       freezing_step = false;  // done for each link of the chain
       break;
     case tr_unary_operator:
+      if (actions.generate_xrefs && !is_null_sym_ref(ops.unary_operator_suboperands.unary_call_name))
+        xref_build_possibly_extern_ref(ops.unary_operator_suboperands.unary_call_name, tree_source_position(treep),
+                                       NYI_REF);
       walk(expr_descend(tree, ops.unary_operator_suboperands.operand), actions);
       break;
     case tr_character_literal:
       if (treep->tree_class != cl_typed && treep->tree_class != cl_callable)
         tw_internal_check(tree, "tree_ref_class(tree) == cl_callable");
+      else if (treep->tree_class == cl_callable && actions.generate_xrefs)
+        tw_character_literal_xref(tree);
       break;
     case tr_predefined_operator:
+      if (actions.generate_xrefs) tw_expanded_prefix_xref(tree, ops.predefined_operator_suboperands.sym_prefix);
+      break;
     case tr_known_integer:
     case tr_known_real:
+      if (actions.generate_xrefs) tw_known_value_xref(tree);
+      break;
+    case tr_plastic:
+      if (actions.generate_xrefs) xref_build_possibly_extern_ref(NULL_SYM_REF, tree_source_position(treep), ERROR_REF);
+      break;
     case tr_string_literal:
     case tr_null_literal:
-    case tr_plastic:
     case tr_generic_formal:
       break;
     case tr_box:
@@ -513,11 +690,6 @@ tree_ref walk_enumeration_aggregate_tree(tree_ref tree, tree_walk_actions action
   tree_ref result = walk_tree(tree, actions);
   walking_enumeration_aggregate = 0;
   return result;
-}
-
-void generate_xref_expanded_name(tree_ref) {
-  // The references of an expanded name's prefixes go to the cross-reference
-  // recorder, which does not exist yet.
 }
 
 bool is_beginning_access_type_prefix(tree_ref tree) {

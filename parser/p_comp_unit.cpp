@@ -8,6 +8,8 @@
 #include "options.h"
 #include "p_error_recovery.h"
 #include "p_parse_util.h"
+#include "switches.h"
+#include "xref.h"
 
 static unit_kind_enum unit_kind_of(comp_unit_ptr unit) {
   return unit != nullptr && unit->unit_info != nullptr ? unit->unit_info->unit_kind : NO_KIND;
@@ -285,7 +287,10 @@ void prs_parse_compilation() {
   while (prs_cur() == PRAGMA) prs_parse_pragma(pragma_as_first_compilation_unit);
   EMIT_finish_config_pragmas();
   for (;;) {
-    if (prs_cur() == lc_eof) return;
+    if (prs_cur() == lc_eof) {
+      if (switch_save_xref_info) xref_set_source_length(prs_cur_pos());
+      return;
+    }
     lci_new_comp_unit();
     mr_the_current_heap = current_comp_unit->memory_pool;
     EMIT_start_comp_unit();

@@ -25,6 +25,7 @@
 #include "symbols.h"
 #include "tm.h"
 #include "types.h"
+#include "xref.h"
 
 namespace {
 
@@ -418,6 +419,10 @@ void prs_parse_when_exception_choice_s(except_list_struct **covered, uint32_t ha
   for (;;) {
     source_position position = prs_cur_pos();
     exception_sym_ref exception = prs_parse_exception_name();
+    if (exception.sym_ref_sym != nullptr && switch_save_xref_info && fdrv_opts.gen_ext_xref_info) {
+      xref_refs_struct *last = xref_last_ref();
+      if (last != nullptr) last->ref_kind = static_cast<int8_t>(HANDLE_EXCEPT_REF);
+    }
     if (exception.sym_ref_sym != nullptr) {
       check_exception_of_formal_package(exception, position);
       if (exception_already_covered(covered, exception, handler_id))

@@ -80,11 +80,14 @@ void prs_report_wrong_kind(tree_struct *tree, sym_ref sym, prs_single_kind kind)
 }
 
 // The symbol of a single-interpretation name when it is of the kind;
-// otherwise the wrong-kind message. Null after an error.
-sym_ref prs_parse_single_sym_name(prs_single_kind kind) {
+// otherwise the wrong-kind message. Null after an error. `name_position`,
+// when given, receives the position of the name's last identifier (the
+// selector of an expanded name).
+sym_ref prs_parse_single_sym_name(prs_single_kind kind, source_position *name_position = nullptr) {
   tree_list_ref list = prs_parse_name(false, false);
   tree_struct *tree = prs_single_interp(list);
   if (tree == nullptr) return NULL_SYM_REF;
+  if (name_position != nullptr) *name_position = tree_source_position(tree);
   sym_ref sym = NULL_SYM_REF;
   if (tree->tree_kind == tr_sym) {
     sym = prs_tree_sym(list.tree_context, tree);
@@ -118,7 +121,7 @@ generic_sym_ref prs_parse_generic_name() {
 
 exception_sym_ref prs_parse_exception_name() {
   source_position position = prs_cur_pos();
-  sym_ref sym = prs_parse_single_sym_name(prs_single_exception);
+  sym_ref sym = prs_parse_single_sym_name(prs_single_exception, &position);
   prs_names_xref(sym, position, NYI_REF);
   return is_null_sym_ref(sym) ? NULL_EXCEPTION_SYM_REF : sym_to_exception_sym(sym);
 }

@@ -4,8 +4,11 @@
 #include "symbols.h"
 #include "lci_units.h"
 #include "p_error_recovery.h"
+#include "p_expr.h"
+#include "p_names.h"
 #include "p_parse_util.h"
 #include "switches.h"
+#include "xref.h"
 
 static region_ref new_empty_region_for(pkg_sym_ref pkg) {
   region_ref cur = vis_current_region();
@@ -40,7 +43,9 @@ void prs_parse_package_specification_completion(pkg_sym_ref pkg) {
   }
   print_subp_override_error_if_any(region);
   if (pkg_is_library_unit(pkg)) vis_freeze_current_region();
+  source_position_struct end_pos = prs_cur_pos();
   tm_match(END);
+  if (switch_save_xref_info) xref_build_possibly_extern_ref(pkg_sym_to_sym(pkg), end_pos, END_OF_PACKAGE_REF);
   if (prs_cur() == IDENTIFIER) {
     source_position_struct where = prs_cur_pos();
     if (!prs_parse_end_program_unit_name(pkg_sym_to_sym(pkg)))
@@ -92,10 +97,22 @@ void prs_parse_package_declaration() {
     pkg_sym_ref pkg = new_pkg_instance(name);
     vis_introduce(pkg_sym_to_sym(pkg));
     if (at_unit_level) lci_name_comp_unit(PKG_INST, pkg_sym_to_sym(pkg));
-    // Generic names and instantiation come with the generic units.
-    internal_msg(prs_cur_pos(), "Skipping it", "%s: not yet analysed", "generic_instantiation");
-    err_ignore_up_to_semicolon();
-    new_empty_region_for(pkg);
+    source_position_struct generic_pos = prs_cur_pos();
+    generic_sym_ref generic = prs_parse_generic_name();
+    assoc_list_ptr actuals = prs_cur() == lc_left_paren ? prs_parse_assoc_list(false, true) : nullptr;
+    if (!is_null_generic_sym_ref(generic) && sym_kind(generic_sym_to_sym(generic)) != SYM_KIND_GENERIC_PKG) {
+      error_msg("12.3(2)", generic_pos, nullptr, "generic package name expected");
+      generic = NULL_GENERIC_SYM_REF;
+    }
+    if (is_null_generic_sym_ref(generic)) {
+      new_empty_region_for(pkg);
+    } else {
+      instantiate_generic_pkg(pkg, generic, actuals);
+      if (pkg_region(pkg).region_ref_region == nullptr) new_empty_region_for(pkg);
+      if (!(generic_is_library_unit(generic) && !generic_requires_completion(generic) &&
+            !sym_is_body(generic_sym_to_sym(generic))))
+        mark_enclosing_subp_as_having_nested_body(vis_current_region());
+    }
     finish_instance_or_renaming();
     return;
   }
@@ -132,14 +149,27 @@ void prs_parse_package_body() {
   pkg_sym_ref body = new_pkg_body_sym(name);
   bool is_subunit_body = current_comp_unit != nullptr && current_comp_unit->is_subunit && vis_at_comp_unit_level();
   pkg_sym_ref spec = NULL_PKG_SYM_REF;
+  // The body of a generic package: its own generic symbol, whose current
+  // instance is the package body.
+  generic_sym_ref gbody = NULL_GENERIC_SYM_REF;
   if (is_subunit_body) {
     sym_ref stub = NULL_SYM_REF;
     if (vis_lookup_corresponding_stub(name, &stub) != visible || is_null_sym_ref(stub)) {
       error_msg("10.1.3(9)", name_pos, "continuing", "corresponding stub not found for subunit");
     } else if (sym_kind(stub) == SYM_KIND_PKG) {
       set_pkg_corresponding_stub(body, sym_to_pkg_sym(stub));
+      if (switch_save_xref_info && current_comp_unit != standard_cu) xref_build_completion(stub, name_pos);
       vis_set_subunit_visibility_in_current_region(stub);
       spec = pkg_spec_from_body(sym_to_pkg_sym(stub));
+    } else if (sym_kind(stub) == SYM_KIND_GENERIC_PKG && !is_null_sym_ref(sym_current_instance(stub))) {
+      pkg_sym_ref stub_body = sym_to_pkg_sym(sym_current_instance(stub));
+      gbody = new_generic_body_sym(sym_to_generic_sym(stub));
+      set_sym_current_instance(generic_sym_to_sym(gbody), pkg_sym_to_sym(body));
+      set_generic_corresponding_stub(gbody, sym_to_generic_sym(stub));
+      set_pkg_corresponding_stub(body, stub_body);
+      if (switch_save_xref_info && current_comp_unit != standard_cu) xref_build_completion(stub, name_pos);
+      vis_set_subunit_visibility_in_current_region(stub);
+      spec = pkg_spec_from_body(stub_body);
     } else {
       error_msg("10.1.3(10)", name_pos, "continuing", "corresponding stub found for package %s",
                 "subunit is not a package body stub");
@@ -156,8 +186,22 @@ void prs_parse_package_body() {
         error_msg("7.2(4)", name_pos, "continuing", "duplicate package body");
       else
         spec = p;
+      if (spec.sym_ref_sym != nullptr && switch_save_xref_info && current_comp_unit != standard_cu)
+        xref_build_completion(decl, name_pos);
     } else if (sym_kind(decl) == SYM_KIND_GENERIC_PKG) {
-      internal_msg(name_pos, "Continuing", "%s: not yet analysed", "generic package body");
+      generic_sym_ref generic = sym_to_generic_sym(decl);
+      sym_ref current = sym_current_instance(decl);
+      if (generic_is_renaming(generic)) {
+        error_msg("7.2(4)", name_pos, "continuing", "package body cannot complete a generic renaming");
+      } else if (is_null_sym_ref(current) || pkg_is_body(sym_to_pkg_sym(current))) {
+        error_msg("7.2(4)", name_pos, "continuing", "duplicate package body");
+      } else {
+        gbody = new_generic_body_sym(generic);
+        set_sym_current_instance(generic_sym_to_sym(gbody), pkg_sym_to_sym(body));
+        spec = sym_to_pkg_sym(current);
+        if (sym_is_augmented(decl)) spec = new_augmented_pkg_instance(spec, generic);
+        if (switch_save_xref_info && current_comp_unit != standard_cu) xref_build_completion(decl, name_pos);
+      }
     } else {
       error_msg("7.2(4)", name_pos, "continuing", "corresponding declaration found for pkg body %s",
                 "is not a [generic] package spec");
@@ -176,7 +220,9 @@ void prs_parse_package_body() {
       if (lti_unit_preelab(spec_cu->unit_info)) lci_add_pragma_preelaborate();
     }
   }
-  vis_introduce_without_homograph_check(pkg_sym_to_sym(body));
+  bool is_generic = !is_null_generic_sym_ref(gbody);
+  sym_ref introduced = is_generic ? generic_sym_to_sym(gbody) : pkg_sym_to_sym(body);
+  vis_introduce_without_homograph_check(introduced);
   vis_make_introduced_declarations_visible();
   tm_match(IS);
   if (prs_cur() == SEPARATE) {
@@ -185,7 +231,7 @@ void prs_parse_package_body() {
       error_msg("10.1.3(13)", prs_cur_pos(), "continuing", "a body stub must appear immediately within a comp unit");
     set_pkg_is_stub(body, true);
     lci_add_unit_needs(sym_full_expanded_name(pkg_sym_to_sym(body)), PKG_SUBUNIT);
-    add_stub_to_current_inst_and_stub_list(pkg_sym_to_sym(body));
+    if (!is_generic) add_stub_to_current_inst_and_stub_list(pkg_sym_to_sym(body));
     region_state_stub_analyzed();
     tm_match(lc_semicolon);
     switch_no_heap_release = saved_no_heap_release;
@@ -193,9 +239,9 @@ void prs_parse_package_body() {
   }
   bool is_comp_unit = vis_at_comp_unit_level();
   if (is_subunit_body) {
-    lci_name_comp_unit(PKG_SUBUNIT, pkg_sym_to_sym(body));
+    lci_name_comp_unit(PKG_SUBUNIT, introduced);
   } else if (is_comp_unit) {
-    lci_name_comp_unit(PKG_BODY, pkg_sym_to_sym(body));
+    lci_name_comp_unit(PKG_BODY, introduced);
     if (spec.sym_ref_sym != nullptr) {
       if (pkg_comp_unit(spec) != nullptr) vis_merge_context_clause(pkg_comp_unit(spec));
       if (!pkg_requires_completion(spec))
@@ -206,16 +252,20 @@ void prs_parse_package_body() {
   region_ref body_region;
   if (spec.sym_ref_sym != nullptr) {
     body_region = new_concatenated_region(spec_region);
-    set_region_containing_sym(body_region, pkg_sym_to_sym(body));
+    set_region_containing_sym(body_region, introduced);
     set_pkg_region(body, body_region);
   } else {
     body_region = new_empty_region_for(body);
   }
-  EMIT_pkg_body_decl(body);
   region_view_struct *enclosing_view = vis_top_view();
   mark_struct *heap_mark = nullptr;
-  if (enclosing_view != nullptr && mr_the_current_heap != nullptr)
-    heap_mark = mr_mark(mr_the_current_heap, &enclosing_view->region_view_heap_mark);
+  if (is_generic) {
+    create_inst_and_stub_list_for_generic(gbody);
+  } else {
+    EMIT_pkg_body_decl(body);
+    if (enclosing_view != nullptr && mr_the_current_heap != nullptr)
+      heap_mark = mr_mark(mr_the_current_heap, &enclosing_view->region_view_heap_mark);
+  }
   vis_enter_region(body_region, REGION_BEGIN_BODY_PART);
   if (spec.sym_ref_sym != nullptr) {
     region_state_start_pkg_body(pkg_region_state(spec));
@@ -224,6 +274,7 @@ void prs_parse_package_body() {
   } else {
     region_state_start_pkg_body(nullptr);
   }
+  if (is_generic) EMIT_pkg_body_decl(body);
   prs_parse_declarative_part();
   region_struct *br = body_region.region_ref_region;
   if (br->region_completions_required_in_body_part != br->region_completions_done_in_this_part) {
@@ -240,17 +291,23 @@ void prs_parse_package_body() {
     region_state_end_decl_part();
   }
   tm_match(END);
+  if (switch_save_xref_info) xref_build_possibly_extern_ref(pkg_sym_to_sym(body), prs_cur_pos(), END_OF_PACKAGE_REF);
   if (prs_cur() == IDENTIFIER) {
     source_position_struct where = prs_cur_pos();
-    if (!prs_parse_end_program_unit_name(pkg_sym_to_sym(body)))
+    if (!prs_parse_end_program_unit_name(introduced))
       error_msg("7.2(3)", where, "Continuing", "Identifier at end of package body %s must match defining name",
                 designator_chars(name));
   }
   set_pkg_end_position(body, prs_cur_pos());
+  if (is_generic) {
+    set_generic_end_position(gbody, prs_cur_pos());
+    pop_current_inst_and_stub_list();
+  }
   EMIT_pkg_body_end(prs_cur_pos());
   bool do_release = false;
   region_state_end_pkg_body(&do_release);
   vis_exit_region();
+  if (switch_save_xref_info) xref_build_label_info();
   if (do_release && spec.sym_ref_sym != nullptr && heap_mark != nullptr && !is_comp_unit) {
     mr_release(mr_the_current_heap, heap_mark);
     set_pkg_region(body, spec_region);

@@ -25,6 +25,7 @@
 #include "symbols.h"
 #include "task_protected.h"
 #include "types.h"
+#include "xref.h"
 
 namespace {
 
@@ -420,7 +421,10 @@ void prs_parse_protected_body() {
   bool do_release = false;
   region_state_end_prot_body(&do_release);
   vis_exit_region();
-  if (switch_save_xref_info) xref_build_possibly_extern_ref(body_sym, end_pos, END_OF_PROTECTED_REF);
+  if (switch_save_xref_info) {
+    xref_build_possibly_extern_ref(body_sym, end_pos, END_OF_PROTECTED_REF);
+    xref_build_label_info();
+  }
   if (do_release && heap_mark != nullptr && !at_unit_level) mr_release(mr_the_current_heap, heap_mark);
 
   pt_match(END);

@@ -22,6 +22,7 @@
 #include "symbols.h"
 #include "tm.h"
 #include "types.h"
+#include "xref.h"
 
 
 // reclaim_at_top_level_only is not among the conditions: the command line
@@ -568,6 +569,10 @@ void prs_parse_raise_statement() {
     return;
   }
   exception_sym_ref exception = prs_parse_exception_name();
+  if (exception.sym_ref_sym != nullptr && switch_save_xref_info && fdrv_opts.gen_ext_xref_info) {
+    xref_refs_struct *last = xref_last_ref();
+    if (last != nullptr) last->ref_kind = static_cast<int8_t>(RAISE_EXCEPT_REF);
+  }
   if (exception.sym_ref_sym != nullptr) EMIT_raise_stmt(position, exception);
   if (prs_cur() == WITH) {
     tm_advance();

@@ -22,6 +22,7 @@
 #include "switches.h"
 #include "symbols.h"
 #include "util.h"
+#include "xref.h"
 
 // The IL-generation entries of a subprogram body. Code generation of bodies
 // is not part of the build yet: analysis-only runs emit nothing, any other
@@ -314,7 +315,10 @@ void prs_parse_subprogram_body() {
     set_subp_body_is_instance(body);
     if (!switch_analyze_only) EMIT_decl(body_sym);
   }
-  if (switch_save_xref_info) xref_build_possibly_extern_ref(body_sym, end_pos, END_OF_SUBPROGRAM_REF);
+  if (switch_save_xref_info) {
+    xref_build_possibly_extern_ref(body_sym, end_pos, END_OF_SUBPROGRAM_REF);
+    xref_build_label_info();
+  }
   if (do_release && heap_mark != nullptr && !at_unit_level) mr_release(mr_the_current_heap, heap_mark);
   sb_set_span_end(name, prs_cur_pos());
   if (!sb_abandoned()) tm_match(lc_semicolon);

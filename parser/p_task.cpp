@@ -28,6 +28,7 @@
 #include "symbols.h"
 #include "task_protected.h"
 #include "types.h"
+#include "xref.h"
 
 namespace {
 
@@ -512,7 +513,10 @@ void prs_parse_task_body() {
   bool do_release = false;
   region_state_end_task_body(&do_release);
   vis_exit_region();
-  if (switch_save_xref_info) xref_build_possibly_extern_ref(body_sym, end_pos, END_OF_TASK_REF);
+  if (switch_save_xref_info) {
+    xref_build_label_info();
+    xref_build_possibly_extern_ref(body_sym, end_pos, END_OF_TASK_REF);
+  }
   if (do_release && heap_mark != nullptr && !at_unit_level) mr_release(mr_the_current_heap, heap_mark);
 
   if (!tk_abandoned()) {
@@ -677,6 +681,7 @@ void prs_parse_entry_body() {
   bool do_release = false;
   region_state_end_subp_body(&do_release);
   vis_exit_region();
+  if (switch_save_xref_info) xref_build_label_info();
   if (do_release && heap_mark != nullptr) mr_release(mr_the_current_heap, heap_mark);
 
   if (prs_cur() == IDENTIFIER) {

@@ -55,9 +55,8 @@ void prs_comp_unit_reset_state();
 extern bool Ada_child;
 
 // ===========================================================================
-// Constructs of later parser modules (pragmas, declarative parts,
-// subprograms, generics, tasks, protected bodies, statements, names): each
-// reports that the construct is not yet analysed and skips it.
+// The grammar procedures the compilation-unit, package and declarative-part
+// parsers dispatch to; each is defined by the module of its construct.
 // ===========================================================================
 
 void prs_parse_pragma(pragma_location_enum location);
@@ -75,25 +74,15 @@ void prs_parse_task_body();
 void prs_parse_protected_body();
 // Null when no package is named.
 pkg_sym_ref prs_parse_package_name();
-// Declarations of constructs whose grammar procedures come with later
-// parser modules (and one symbol-layer service): the declarative-part
-// dispatcher calls them, and until they exist each reports that the
-// construct is not yet analysed and skips it.
-
-
+// Task and protected declarations and representation clauses, which the
+// declarative-part dispatcher calls.
 void prs_parse_task_type_declaration();
 void prs_parse_single_task_declaration();
 void prs_parse_protected_type_declaration();
 void prs_parse_single_protected_declaration();
 void prs_parse_representation_clause();
-// Marks the subprogram bodies enclosing `region`, up to library level, as
-// containing a nested body.
-// Stand-ins for the compound statements, exception handlers and tasking
-// statements that the statement parser dispatches to. Each reports that
-// the construct is not yet analysed and skips it whole, so that the rest
-// of the sequence is still analysed.
-
-
+// The compound statements, exception handlers and tasking statements that
+// the statement parser dispatches to.
 void prs_parse_if_statement();
 void prs_parse_case_statement();
 void prs_parse_loop_statement(stmt_sym_ref loop_name);

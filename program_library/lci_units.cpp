@@ -627,6 +627,10 @@ void search_disk_library(const char *full_name, unit_kind_class_enum unit_class,
       // Already being compiled: nothing is analysed.
     } else if (kind == SEM_DEPENDENCY && recursion_on_stack(needed, limited, &entry)) {
       report_recursion(full_name, needed, entry);
+    } else if (limited && recursion_on_stack(needed, true, &entry)) {
+      // Its limited view is being read further out (a child unit that
+      // names a parent declared later in the same file): reading it again
+      // would never end. The unit is not found.
     } else if (lci_analysis_hooks.recurse != nullptr) {
       lib_info_struct *lib = needed->lib_info;
       lci_set_current_lib(lib);

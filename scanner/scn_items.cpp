@@ -1,11 +1,13 @@
 // Declarative items, program units and bodies; the classification of the
 // tokens whose meaning depends on what follows them.
+#include <string>
 #include <vector>
 
 #include "cmt.h"
 #include "options.h"
 #include "reg_file.h"
 #include "scn_internal.h"
+#include "scn_limited.h"
 
 using namespace scn;
 
@@ -309,11 +311,19 @@ bool scn_parse_type_def() {
 }
 
 void scn_parse_type_item(bool limited_view) {
-  (void)limited_view;  // the limited view's incomplete types come from the symbol layer
   match(TYPE);
+  token_struct *identifier = at(IDENTIFIER) ? la() : nullptr;
   match(IDENTIFIER);
   scn_parse_discrim_spec_opt();
-  if (accept(IS)) scn_parse_type_def();
+  bool tagged = false;
+  bool incomplete = true;
+  if (accept(IS)) {
+    // type T is tagged; declares an incomplete type too.
+    incomplete = at(TAGGED) && next_class() == lc_semicolon;
+    tagged = scn_parse_type_def();
+  }
+  if (limited_view && identifier != nullptr && scn_limited_view_ops != nullptr)
+    scn_limited_view_ops->type_decl(identifier, tagged, incomplete, la());
   match(lc_semicolon);
 }
 
@@ -417,7 +427,7 @@ void scn_parse_subprogram(prog_unit_context_enum ctx, const char *parent) {
   promote();
   char *name = scn_parse_compound_name(true);
   scn_parse_formal_part_opt();
-  if (is_function) scn_parse_return_subtype();
+  if (is_function && !(at(IS) && next_class() == NEW)) scn_parse_return_subtype();
 
   if (at(IS)) {
     switch (next_class()) {
@@ -552,7 +562,8 @@ void scn_parse_formal_type_def() {
   }
 }
 
-void package_spec(prog_unit_context_enum ctx, const char *parent, const char *name, unit_kind_enum kind);
+void package_spec(prog_unit_context_enum ctx, const char *parent, const char *name, unit_kind_enum kind,
+                  bool limited_view = false, bool limited_pkg = false);
 
 void scn_parse_generic_item(prog_unit_context_enum ctx, const char *parent) {
   token_struct *generic = la();
@@ -657,27 +668,59 @@ void scn_parse_generic_item(prog_unit_context_enum ctx, const char *parent) {
 // ---------------------------------------------------------------------------
 // Packages
 
-// The specification after IS, through END [name] ';'.
-void package_spec(prog_unit_context_enum ctx, const char *parent, const char *name, unit_kind_enum kind) {
+// The specification after IS, through END [name] ';'. With a limited
+// view the items of the visible part declare their types in it; with
+// `limited_pkg` the package has a limited-view symbol, closed at END.
+void package_spec(prog_unit_context_enum ctx, const char *parent, const char *name, unit_kind_enum kind,
+                  bool limited_view, bool limited_pkg) {
   for (;;) {
     if (at(END)) break;
     if (at_eof()) {
       scn_parse_error("scn_parse_pkg_completion");
       return;
     }
-    if (accept(PRIVATE)) continue;
-    scn_parse_item(PROG_UNIT_IN_PKG_SPEC, parent, false);
+    if (accept(PRIVATE)) {
+      limited_view = false;  // only the visible part is in the limited view
+      continue;
+    }
+    scn_parse_item(PROG_UNIT_IN_PKG_SPEC, parent, limited_view);
   }
   promote();
   end_name();
+  if (limited_pkg) scn_limited_view_ops->end_package(la());
   register_unit_or_subunit(ctx, parent, name, kind, kind);
   match(lc_semicolon);
 }
 
+// The defining name of a library unit scanned for its limited view: as a
+// compound name with text, each component also reported to the limited
+// view (which looks up the parent units at each '.').
+char *limited_defining_name() {
+  std::string text;
+  for (;;) {
+    token_struct *tok = la();
+    lexical_class_enum c = tok->tok_lexical_class;
+    if (!(c == IDENTIFIER || c == CHAR_STRING || c == CHAR_LIT || c == ALL)) scn_parse_error("scn_parse_compound_name");
+    if (c == IDENTIFIER || c == CHAR_STRING) {
+      if (!text.empty()) text += '.';
+      text += token_text(tok);
+      scn_limited_view_ops->name_component(tok);
+    }
+    promote();
+    if (!at(lc_period)) break;
+    scn_limited_view_ops->name_period();
+    promote();
+  }
+  return unit_name_copy(text.c_str());
+}
+
 void scn_parse_package_item(prog_unit_context_enum ctx, const char *parent, bool limited_view) {
-  (void)limited_view;  // the limited view's package symbol comes from the symbol layer
   match(PACKAGE);
-  char *name = scn_parse_compound_name(true);
+  // A library package read for its limited view gets a package symbol; a
+  // package nested in its visible part declares its types in the
+  // enclosing limited package.
+  bool limited_unit = limited_view && registers(ctx) && scn_limited_view_ops != nullptr;
+  char *name = limited_unit ? limited_defining_name() : scn_parse_compound_name(true);
   if (at(IS)) {
     if (next_class() == NEW) {
       promote();
@@ -687,8 +730,9 @@ void scn_parse_package_item(prog_unit_context_enum ctx, const char *parent, bool
       match(lc_semicolon);
       return;
     }
+    if (limited_unit) scn_limited_view_ops->begin_package(true, la());
     promote();
-    package_spec(ctx, parent, name, PKG_DECL);
+    package_spec(ctx, parent, name, PKG_DECL, limited_view, limited_unit);
     return;
   }
   if (accept(RENAMES)) {
@@ -813,7 +857,7 @@ void scn_parse_prot_op_decl() {
   promote();
   scn_parse_compound_name(false);
   scn_parse_formal_part_opt();
-  if (is_function) scn_parse_return_subtype();
+  if (is_function && !(at(IS) && next_class() == NEW)) scn_parse_return_subtype();
   match(lc_semicolon);
 }
 
@@ -1142,7 +1186,7 @@ void scn_parse_access_completion() {
       bool is_function = at(FUNCTION);
       promote();
       scn_parse_formal_part_opt();
-      if (is_function) scn_parse_return_subtype();
+      if (is_function && !(at(IS) && next_class() == NEW)) scn_parse_return_subtype();
       return;
     }
     case IDENTIFIER:

@@ -8,12 +8,14 @@
 #include "lex.h"
 #include "reg_file.h"
 #include "scn_internal.h"
+#include "scn_limited.h"
 #include "switches.h"
 
 heap_struct *unitmap_heap = nullptr;
 mark_struct *unitmap_heap_mark = nullptr;
 bool reg_unit_flag = false;
 bool reg_invalid_flag = false;
+const scn_limited_view_ops_struct *scn_limited_view_ops = nullptr;
 
 namespace scn {
 
@@ -248,8 +250,14 @@ void scn_parse_compilation(bool invalidate_flag, bool register_unit_flag, bool l
         while (at(PRAGMA)) scn_parse_pragma_stmt();
       }))
     skip_rest_of_unit();
-  // A limited view's package symbols and incomplete types are made by the
-  // symbol layer; without it a limited-view scan walks the units only.
-  while (!at_eof()) scn_parse_comp_unit(limited_view);
+  // A limited view's compilation units, package symbols and incomplete
+  // types are made by the symbol layer; without it a limited-view scan
+  // walks the units only.
+  const scn_limited_view_ops_struct *ops = limited_view ? scn_limited_view_ops : nullptr;
+  while (!at_eof()) {
+    if (ops != nullptr) ops->begin_comp_unit();
+    scn_parse_comp_unit(limited_view);
+    if (ops != nullptr) ops->end_comp_unit();
+  }
   whole_file_scan = saved_whole_file_scan;
 }

@@ -4,6 +4,7 @@
 
 #include "diag.h"
 #include "sym_internal.h"
+#include "task_protected.h"
 
 static int aug_map_bucket(const sym_struct *unaugmented) {
   uint64_t a = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(unaugmented));
@@ -56,12 +57,22 @@ bool add_to_aug_mapping_table(sym_ref unaugmented, sym_ref *augmented) {
   switch (unaugmented.sym_ref_sym->sym_kind) {
     case SYM_KIND_PKG: {
       pkg_sym_ref pkg = sym_to_pkg_sym(unaugmented);
-      if (pkg_is_instance(pkg)) {
-        // Instances of library generics are augmented through the augmented
-        // generic, which the generic-unit module makes.
-        sym_not_yet_analysed("new_augmented_pkg_instance");
-        *augmented = NULL_SYM_REF;
-        return false;
+      generic_sym_ref generic = pkg_is_instance_of(pkg);
+      if (generic.sym_ref_sym != nullptr && pkg_is_body(pkg)) {
+        // A body instance: the generic body whose region the instance's
+        // region instantiates.
+        sym_ref body = find_body(generic_sym_to_sym(generic), NO_DEPENDENCY, nullptr);
+        if (body.sym_ref_sym != nullptr && is_generic_sym_kind(sym_kind(body))) generic = sym_to_generic_sym(body);
+      }
+      if (generic.sym_ref_sym != nullptr && generic_is_library_unit(generic)) {
+        sym_ref augmented_generic = NULL_SYM_REF;
+        add_to_aug_mapping_table(sym_unaugmented_sym(generic_sym_to_sym(generic)), &augmented_generic);
+        if (augmented_generic.sym_ref_sym == nullptr) {
+          *augmented = NULL_SYM_REF;
+          return false;
+        }
+        made = pkg_sym_to_sym(new_augmented_pkg_instance(pkg, sym_to_generic_sym(augmented_generic)));
+        break;
       }
       made = pkg_sym_to_sym(new_augmented_pkg_sym(pkg));
       break;
@@ -69,15 +80,21 @@ bool add_to_aug_mapping_table(sym_ref unaugmented, sym_ref *augmented) {
     case SYM_KIND_SUBP:
       made = subp_sym_to_sym(new_augmented_subp_sym(sym_to_subp_sym(unaugmented)));
       break;
-    case SYM_KIND_SUBTYPE:
-      sym_not_yet_analysed("new_augmented_task_body_sym");
-      *augmented = NULL_SYM_REF;
-      return false;
+    case SYM_KIND_SUBTYPE: {
+      subtype_sym_ref task_body = sym_to_subtype_sym(unaugmented);
+      CONSISTENCY_CHECK_TEXT(subtype_is_task_body(subtype_sym_subtype(task_body)),
+                             "subtype_is_task_body(subtype_sym_subtype( sym_to_subtype_sym(unaugmented_sym)))");
+      if (!subtype_is_task_body(subtype_sym_subtype(task_body))) {
+        *augmented = NULL_SYM_REF;
+        return false;
+      }
+      made = subtype_sym_to_sym(new_augmented_task_body_sym(task_body));
+      break;
+    }
     case SYM_KIND_GENERIC_PKG:
     case SYM_KIND_GENERIC_SUBP:
-      sym_not_yet_analysed("new_augmented_generic_sym");
-      *augmented = NULL_SYM_REF;
-      return false;
+      made = generic_sym_to_sym(new_augmented_generic_sym(sym_to_generic_sym(unaugmented)));
+      break;
     default:
       CONSISTENCY_CHECK_TEXT(false, "FALSE");
       *augmented = NULL_SYM_REF;

@@ -9,74 +9,11 @@
 #include "diag.h"
 #include "tm.h"
 
-comp_unit_ptr generic_comp_unit(generic_sym_ref) {
-  sym_not_yet_analysed("generic_comp_unit");
-  return nullptr;
-}
-bool generic_requires_completion(generic_sym_ref) {
-  sym_not_yet_analysed("generic_requires_completion");
-  return false;
-}
-bool generic_is_renaming(generic_sym_ref) {
-  sym_not_yet_analysed("generic_is_renaming");
-  return false;
-}
-generic_sym_ref generic_renames(generic_sym_ref) {
-  sym_not_yet_analysed("generic_renames");
-  return NULL_GENERIC_SYM_REF;
-}
-bool generic_syms_denote_same_declaration(generic_sym_ref, generic_sym_ref) {
-  sym_not_yet_analysed("generic_syms_denote_same_declaration");
-  return false;
-}
-region_ref generic_formal_part_region(generic_sym_ref) {
-  sym_not_yet_analysed("generic_formal_part_region");
-  return NULL_REGION_REF;
-}
-region_ref generic_augmented_region(generic_sym_ref) {
-  sym_not_yet_analysed("generic_augmented_region");
-  return NULL_REGION_REF;
-}
-bool generic_is_library_unit(generic_sym_ref) {
-  sym_not_yet_analysed("generic_is_library_unit");
-  return false;
-}
-generic_sym_ref generic_of_instance(sym_ref) {
-  sym_not_yet_analysed("generic_of_instance");
-  return NULL_GENERIC_SYM_REF;
-}
-
 // A user-defined "=" (not the "/=" that comes with it).
 bool subp_is_user_equality_returning_boolean(subp_sym_ref subp) {
   if (subp.sym_ref_sym == nullptr) return false;
   return subp.sym_ref_sym->is_user_equal_or_not_equal != 0 && subp.sym_ref_sym->corresponding_equal.sym_ref_sym == nullptr;
 }
-
-
-
-// These two are reached from the parser: the message points at the current
-// token.
-static void sym_not_yet_analysed_here(const char *operation) {
-  source_position_struct pos = scan_state_stack_top ? tm_current_token()->tok_source_position : NULL_SOURCE_POSITION;
-  internal_msg(pos, "Continuing", "%s: not yet analysed", operation);
-}
-
-// Lists of instances and stubs exist only inside generic units; without a
-// current list there is nothing to record.
-void add_stub_to_current_inst_and_stub_list(sym_ref) {
-  if (current_comp_unit == nullptr || current_comp_unit->inst_and_stub_list == nullptr) return;
-  sym_not_yet_analysed_here("add_stub_to_current_inst_and_stub_list");
-}
-void create_inst_and_stub_list_for_subunit(comp_unit_ptr parent) {
-  if (parent == nullptr || parent->inst_and_stub_list == nullptr) return;
-  sym_not_yet_analysed_here("create_inst_and_stub_list_for_subunit");
-}
-
-sym_ref instance_of_generic_body(sym_ref, sym_ref, dependency_kind_enum) {
-  sym_not_yet_analysed("instance_of_generic_body");
-  return NULL_SYM_REF;
-}
-
 
 
 // ---------------------------------------------------------------------------

@@ -549,6 +549,9 @@ bool find_completion_error(region_ref region) {
   }
   start_region_decls_iterator(&iterator, region);
   while (get_next_decl_in_region(&iterator, &decl)) {
+    // A generic body completes through its current instance.
+    if (is_generic_sym_kind(decl.sym_ref_sym->sym_kind) && decl.sym_ref_sym->sym_current_instance != nullptr)
+      decl = sym_current_instance(decl);
     switch (decl.sym_ref_sym->sym_kind) {
       case SYM_KIND_PKG:
         if (pkg_is_body(sym_to_pkg_sym(decl))) {

@@ -638,5 +638,6 @@ void symbols_reset_state() {
   cu_reset_state();
   profile_reset_state();
   stmt_syms_reset_state();
+  instance_syms_reset_state();
   sym_type_conformance_seam = nullptr;
 }

@@ -35,3 +35,4 @@ void context_reset_state();
 void vis_reset_state();
 void cu_reset_state();
 void profile_reset_state();
+void instance_syms_reset_state();

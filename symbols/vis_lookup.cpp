@@ -52,9 +52,14 @@ static region_ref fixup_gen_lib_unit_instance_region(region_ref region) {
 static bool list_is_empty(tree_list_ref list) { return list.tree_info == nullptr; }
 
 static bool sym_is_completion_of(sym_ref completion, sym_ref declaration) {
-  if (completion.sym_ref_sym->sym_kind != SYM_KIND_SUBP || !subp_is_body(sym_to_subp_sym(completion))) return false;
-  return subp_spec_from_body(sym_to_subp_sym(completion)).sym_ref_sym ==
-         reinterpret_cast<subp_sym_struct *>(declaration.sym_ref_sym);
+  if (completion.sym_ref_sym->sym_kind != SYM_KIND_SUBP) return false;
+  subp_sym_ref subp = sym_to_subp_sym(completion);
+  subp_sym_ref spec = NULL_SUBP_SYM_REF;
+  if (subp_is_body(subp))
+    spec = subp_spec_from_body(subp);
+  else if (subp_is_renaming_as_body(subp))
+    spec = subp_spec_from_renaming_as_body(subp);
+  return spec.sym_ref_sym != nullptr && spec.sym_ref_sym == reinterpret_cast<subp_sym_struct *>(declaration.sym_ref_sym);
 }
 
 // Whether an overloadable candidate is hidden by one already in the list;

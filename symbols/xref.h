@@ -171,6 +171,9 @@ xref_info_struct *xref_current_table();
 // The number of definitions asked for in the current source, beyond the
 // limit included.
 int xref_definitions_requested();
+// The reference recorded last in the current table (the one a caller may
+// reclassify), or null when there is none.
+xref_refs_struct *xref_last_ref();
 
 // ---------------------------------------------------------------------------
 // The file

@@ -127,6 +127,11 @@ int xref_definitions_requested() {
   return table != nullptr ? build_defs_requested : 0;
 }
 
+xref_refs_struct *xref_last_ref() {
+  if (xref_builder_table() == nullptr || build_refs_iter == nullptr) return nullptr;
+  return &build_refs_iter->ref;
+}
+
 // After the source's file is written: every record on the heap goes, and
 // with it every list that pointed there.
 void xref_release_after_write(source_info_struct *source) {
@@ -222,7 +227,12 @@ static int xref_find_or_add_ext_sym(sym_ref sym) {
 // The link to a symbol's definition: its number, the negated number of an
 // external symbol, or 0.
 static int16_t xref_link_to(sym_ref sym) {
-  if (is_null_sym_ref(sym) || xref_sym_in_no_comp_unit(sym)) return 0;
+  if (is_null_sym_ref(sym)) return 0;
+  // An augmented symbol stands for a library unit made visible in this
+  // compilation; the unit's own symbol has the definition.
+  for (int steps = 0; sym.sym_ref_sym->sym_unaugmented_sym != nullptr && steps < 64; steps++)
+    sym.sym_ref_sym = sym.sym_ref_sym->sym_unaugmented_sym;
+  if (xref_sym_in_no_comp_unit(sym)) return 0;
   if (sym_is_external_to_source_file(sym)) return static_cast<int16_t>(-xref_find_or_add_ext_sym(sym));
   return static_cast<int16_t>(sym.sym_ref_sym->sym_xref_index);
 }
@@ -425,7 +435,8 @@ void xref_build_possibly_extern_ref(sym_ref sym, source_position position, xref_
   xref_ref_kind_enum recorded = kind;
   if (kind == NYI_REF && xref_is_target_of_assignment != NO_CHANGE) {
     if (!fdrv_opts.gen_ext_xref_info) {
-      recorded = ASSIGNEE_REF;
+      // An actual of an in parameter is read, not assigned.
+      if (xref_is_target_of_assignment != IN_CHANGE) recorded = ASSIGNEE_REF;
     } else {
       switch (xref_is_target_of_assignment) {
         case ASSIGN_CHANGE: recorded = ASSIGNEE_REF; break;

@@ -8,8 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "diag.h"
 #include "filekind.h"
+#include "host.h"
 #include "lci.h"
 #include "sym_internal.h"
 
@@ -41,9 +44,22 @@ static void xref_put_loc(xref_writer *w, uint32_t loc) {
     xref_put_u16(w, static_cast<uint16_t>(loc & 0xFFFFu));
 }
 
+// Creates the directory of `path` and any missing ones above it: a
+// cross-reference subdirectory of the library (XREFSUB) need not exist yet.
+static void xref_make_directory_of(const char *path) {
+  char dir[HOST_MAX_PATH];
+  extract_file_path(path, dir);
+  if (dir[0] == '\0' || is_directory(dir)) return;
+  std::string name(dir);
+  while (name.size() > 1 && name.back() == '/') name.pop_back();
+  xref_make_directory_of(name.c_str());
+  mkdir(name.c_str(), 0777);
+}
+
 // The file is written beside its final name and renamed over it, so that a
 // failed write never leaves a truncated file for the lister.
 static FILE *xref_open_temp(const char *path, std::string *temp) {
+  xref_make_directory_of(path);
   *temp = std::string(path) + ".tmp";
   return std::fopen(temp->c_str(), "wb");
 }
@@ -156,6 +172,7 @@ void xref_write_empty_file(source_info_struct *source) {
   if (!switch_save_xref_info || source == nullptr) return;
   xref_initialize_heap();
   const char *path = derivative_filename(source, Xref, xref_heap_ptr);
+  xref_make_directory_of(path);
   FILE *file = std::fopen(path, "wb");
   if (file == nullptr) {
     external_err(false, "Unable to open Xref file for writing: %s", path);

@@ -4,8 +4,3 @@
 
 #include "diag.h"
 
-const char *calling_convention_image(calling_convention_kind convention) {
-  internal_msg(NULL_SOURCE_POSITION, "Continuing", "calling_convention_image: not yet analysed");
-  (void)convention;
-  return "Unknown";
-}

@@ -313,3 +313,16 @@ calling_convention_kind calling_convention_value(const char *name) {
     if (strcaseeq(name, entry.name)) return static_cast<calling_convention_kind>(entry.value);
   return static_cast<calling_convention_kind>(0);
 }
+
+const char *calling_convention_image(calling_convention_kind convention) {
+  static const char *const images[] = {
+      "Unknown",          "Ada",          "Intrinsic",    "Protected_Local_Subp", "Protected",
+      "Unknown",          "Protected_Entry", "Task_Entry", "Unknown",             "Assembler",
+      "C",                "C_Pass_By_Copy", "C_With_Array_Len", "Fortran",        "Unknown",
+      "C_Plus_Plus",      "stdcall",      "fastcall",     "cdecl",                "thiscall",
+      "dll",              "dll_stdcall",  "dll_fastcall", "dll_cdecl",            "dll_thiscall",
+      "win32",            "Inline_Asm",   "Inline_Asm_Volatile", "Program_Memory"};
+  int value = static_cast<int>(convention);
+  if (value < 1 || value > 28) return "Unknown";
+  return images[value];
+}

@@ -416,7 +416,7 @@ typedef std::unordered_set<const _subtype_struct *> complete_types;
 static bool completely_defined(subtype_ref subtype, subtype_list *enclosing_types, complete_types *done) {
   subtype_ref full = subtype_first_subtype_full_view(subtype);
   type_kind_enum k = fsi(full).type_kind;
-  if ((k == TYPE_KIND_PRIVATE || k == TYPE_KIND_INCOMPLETE) && !types_derived_from_generic_formal(full))
+  if ((k == TYPE_KIND_PRIVATE || k == TYPE_KIND_INCOMPLETE) && !subtype_is_derived_from_generic_formal(full))
     return false;
   if (!subtype_is_composite(full)) return true;
   if (done->count(rec(full)) != 0) return true;

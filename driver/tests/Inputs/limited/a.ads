@@ -1,0 +1,3 @@
+package A is
+   type Root is tagged null record;
+end A;

@@ -1,0 +1,5 @@
+limited with Q;
+package Misuse is
+   type Acc is access all Q.T;
+   function Get (A : Acc) return Integer;
+end Misuse;

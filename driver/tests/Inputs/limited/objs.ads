@@ -1,0 +1,4 @@
+limited with Q;
+package Objs is
+   Obj : Q.T;
+end Objs;

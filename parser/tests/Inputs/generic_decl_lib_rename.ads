@@ -1,0 +1,2 @@
+with Generic_Decl_Stacks;
+generic package Generic_Decl_Lib_Rename renames Generic_Decl_Stacks.Stacks;

@@ -1,0 +1,2 @@
+with Generic_Decl_Sort;
+generic procedure Generic_Decl_Sort_Copy renames Generic_Decl_Sort;
