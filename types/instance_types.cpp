@@ -58,7 +58,13 @@ subtype_ref it_new_array(subtype_ref old_type) {
   array_index_subtype_iterator it;
   start_array_index_subtype_iterator(&it, old_type);
   subtype_ref index;
-  while (get_next_index_subtype(&it, &index)) add_array_index_subtype(t, index);
+  while (get_next_index_subtype(&it, &index)) {
+    // An index whose actual was rejected is erroneous in the instance: so
+    // is the array type.
+    if (is_null_subtype_ref(index) || subtype_is_plastic(index) || !subtype_is_discrete(index))
+      return new_plastic_first_subtype();
+    add_array_index_subtype(t, index);
+  }
   subtype_ref component = array_subtype_component_subtype(old_type);
   if (!is_null_subtype_ref(component)) set_array_subtype_component_subtype(t, component);
   if (array_subtype_components_are_aliased(old_type)) set_array_subtype_components_are_aliased(t);
@@ -233,7 +239,7 @@ subtype_ref copy_first_subtype_in_instance(context_struct *instance_ctx, subtype
     switch (kind) {
       case TYPE_KIND_ARRAY:
         n = it_new_array(o);
-        {
+        if (!subtype_is_plastic(n)) {
           operator_mask mask = fsi(n).type_op_mask;
           n = copy_first_subtype(o, n);
           if (fsi(n).is_nonlimited) init_composite_type_limitedness_and_extra_ops(n);
