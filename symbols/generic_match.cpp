@@ -379,7 +379,9 @@ bool generic_formal_type_actual_must_be_replaced(subtype_ref formal, subtype_ref
   if (subtype_is_plastic(actual) || subtype_is_plastic(formal)) return false;
   if (subtype_is_incomplete(actual)) {
     error_msg("3.10.1(5)", position, nullptr, "Can't reference incomplete type");
-    return false;
+    // The instance cannot be built over an incomplete type: the formal
+    // stands for an erroneous type instead.
+    return true;
   }
   bool replace = false;
   if (subtype_is_interface(formal)) replace = gm_interface_rules(formal, actual, position);
