@@ -39,22 +39,7 @@ static void ft_mark_limited(subtype_ref type) {
 // PRIVATE [ABSTRACT] [TAGGED] [LIMITED] (each misplaced).
 static subtype_ref ft_parse_private(subtype_sym_ref type_decl, region_ref discrim_part, formal_prefix_struct &prefix) {
   tm_advance();
-  for (;;) {
-    lexical_class_enum c = prs_cur();
-    if (c == ABSTRACT) {
-      error_msg("12.5.1(2)", prs_cur_pos(), "Continuing", "ABSTRACT unexpected after PRIVATE");
-      prefix.is_abstract = true;
-    } else if (c == TAGGED) {
-      error_msg("12.5.1(2)", prs_cur_pos(), "Continuing", "TAGGED unexpected after PRIVATE");
-      prefix.is_tagged = true;
-    } else if (c == LIMITED) {
-      error_msg("12.5.1(2)", prs_cur_pos(), "Continuing", "LIMITED unexpected after PRIVATE");
-      prefix.is_limited = true;
-    } else {
-      break;
-    }
-    tm_advance();
-  }
+  prs_parse_words_after_private(&prefix.is_abstract, &prefix.is_tagged, &prefix.is_limited);
   if (prefix.is_abstract && !prefix.is_tagged) {
     error_msg("12.5.1(2)", prs_cur_pos(), "Continuing", "TAGGED required with ABSTRACT");
     prefix.is_tagged = true;

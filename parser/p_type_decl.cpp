@@ -274,25 +274,31 @@ static subtype_ref parse_record_definition(region_ref discrim_part, subtype_sym_
   return result;
 }
 
-static subtype_ref parse_private_type_definition(region_ref discrim_part, subtype_sym_ref type_decl,
-                                                 type_prefix_struct &prefix) {
-  tm_advance();
+// ABSTRACT, TAGGED and LIMITED written after PRIVATE: each is reported and
+// taken as if written before it.
+void prs_parse_words_after_private(bool *is_abstract, bool *is_tagged, bool *is_limited) {
   for (;;) {
     lexical_class_enum c = prs_cur();
     if (c == ABSTRACT) {
       error_msg("12.5.1(2)", prs_cur_pos(), "Continuing", "ABSTRACT unexpected after PRIVATE");
-      prefix.is_abstract = true;
+      *is_abstract = true;
     } else if (c == TAGGED) {
       error_msg("12.5.1(2)", prs_cur_pos(), "Continuing", "TAGGED unexpected after PRIVATE");
-      prefix.is_tagged = true;
+      *is_tagged = true;
     } else if (c == LIMITED) {
       error_msg("12.5.1(2)", prs_cur_pos(), "Continuing", "LIMITED unexpected after PRIVATE");
-      prefix.is_limited = true;
+      *is_limited = true;
     } else {
       break;
     }
     tm_advance();
   }
+}
+
+static subtype_ref parse_private_type_definition(region_ref discrim_part, subtype_sym_ref type_decl,
+                                                 type_prefix_struct &prefix) {
+  tm_advance();
+  prs_parse_words_after_private(&prefix.is_abstract, &prefix.is_tagged, &prefix.is_limited);
   if (prefix.is_abstract && !prefix.is_tagged) {
     error_msg("7.3(2)", prs_cur_pos(), "marking private type as TAGGED", "an abstract private type must also be marked TAGGED");
     prefix.is_tagged = true;

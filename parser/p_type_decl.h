@@ -38,3 +38,8 @@ void prs_parse_interface_subtype_mark(interface_list_struct *list);
 // Sets the start and the end (each unless unknown) of a defining
 // designator's span; nothing unless spans are wanted.
 void prs_set_designator_span(designator_ptr designator, source_position start, source_position end);
+
+// After PRIVATE in a private or formal private type definition: ABSTRACT,
+// TAGGED and LIMITED written there are reported and taken as if written
+// before it.
+void prs_parse_words_after_private(bool *is_abstract, bool *is_tagged, bool *is_limited);
