@@ -703,7 +703,8 @@ tree_ref build_CLASS_attribute_reference(source_position location, tree_ref pref
       if (private_part_or_body_is_visible(subtype)) classwide = classwide_subtype_of_private_subtype(subtype);
     } else if (subtype_is_incomplete(subtype)) {
       sym_ref type_sym = subtype_originating_sym(subtype_first_subtype(subtype));
-      comp_unit_ptr holder = type_sym.sym_ref_sym != nullptr ? sym_comp_unit(type_sym) : nullptr;
+      // The unit that holds the declaration (a nested type is no library unit).
+      comp_unit_ptr holder = type_sym.sym_ref_sym != nullptr ? mr_comp_unit(type_sym.sym_ref_sym) : nullptr;
       bool same_unit = holder != nullptr && current_comp_unit != nullptr &&
                        syms_denote_same_declaration(enclosing_non_subunit(holder)->sym,
                                                     enclosing_non_subunit(current_comp_unit)->sym);
